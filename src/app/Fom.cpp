@@ -1,0 +1,273 @@
+// The window: its controls as the game creates them, start-up (Load) and a
+// new game (Activate), and the toolkit glue for window events and sizes.
+#include "app/Fom.h"
+
+#include "music/Bgm.h"
+
+#include <QDir>
+#include <QGuiApplication>
+#include <QMessageBox>
+#include <QScreen>
+#include <QTimer>
+#include <cmath>
+
+namespace {
+
+const QString kMoodNames[Fom::kMoods] = {
+    QStringLiteral("ひま"),         QStringLiteral("おこってる"),   QStringLiteral("ねむい"),
+    QStringLiteral("ごめんなさい"), QStringLiteral("いきりたってる"), QStringLiteral("さみしい"),
+    QStringLiteral("あそんで"),     QStringLiteral("ものおもい"),   QStringLiteral("ちからだめし"),
+    QStringLiteral("すきなひとおもう"),
+};
+
+const QString kMoodHints[Fom::kMoods] = {
+    QStringLiteral("なにもしなかったらこんなになりました"),
+    QStringLiteral("たたいたらこんなになりました"),
+    QStringLiteral("深夜です"),
+    QStringLiteral("怒ったらこんなになりました"),
+    QStringLiteral("私を狙っています。助けて！"),
+    QStringLiteral("ほおっておいたらこんなになりました"),
+    QStringLiteral("構って欲しそうです"),
+    QStringLiteral("なんだか沈んでいるようです"),
+    QStringLiteral("貴方を狙っています。逃げて！"),
+    QStringLiteral("頬が赤いです。"),
+};
+
+QString element(const char* array, int index)
+{
+    return QStringLiteral("%1(%2)").arg(QLatin1String(array)).arg(index);
+}
+
+// When no window manager runs, no activation may ever arrive; the first new
+// game starts anyway this long after the window is shown.
+constexpr int kActivateFallbackMs = 300;
+
+}  // namespace
+
+Fom::Fom(const QString& appDir, std::uint32_t seed, Mci& mci, QWidget* parent)
+    : QWidget(parent), dataDir_(appDir), rnd_(seed), bgm_(std::make_unique<Bgm>(mci))
+{
+    setObjectName(QStringLiteral("Fom"));
+    setWindowTitle(QStringLiteral("もけろさん"));
+    // A fixed border with a close button only.
+    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint
+                   | Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
+    const double tpp = twipsPerPixel();
+    setFixedSize(qRound(10215 / tpp), qRound(6870 / tpp));
+    setAutoFillBackground(true);
+
+    createControls();
+    FormLoad();
+}
+
+Fom::~Fom() = default;
+
+QPushButton* Fom::makeButton(const QString& name, QWidget* parent)
+{
+    auto* b = new QPushButton(parent);
+    b->setObjectName(name);
+    b->setFocusPolicy(Qt::NoFocus);
+    return b;
+}
+
+QLabel* Fom::makeLabel(const QString& name, QWidget* parent)
+{
+    auto* l = new QLabel(parent);
+    l->setObjectName(name);
+    l->setTextFormat(Qt::PlainText);
+    l->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+    return l;
+}
+
+void Fom::createControls()
+{
+    TimSay = new GameTimer(QStringLiteral("TimSay"), false, 0, this);
+    connect(TimSay, &GameTimer::Timer, this, &Fom::TimSayTimer);
+
+    PicCom = new PicturePanel(QStringLiteral("PicCom"), this);
+
+    E = new PicturePanel(QStringLiteral("E"), this);
+    E->hide();
+
+    Pic = new PicturePanel(QStringLiteral("Pic"), this);
+    BgmTim = new GameTimer(QStringLiteral("BgmTim"), true, 1, Pic);
+    connect(BgmTim, &GameTimer::Timer, this, &Fom::BgmTimTimer);
+    TimMokero = new GameTimer(QStringLiteral("TimMokero"), false, 10000, Pic);
+    connect(TimMokero, &GameTimer::Timer, this, &Fom::TimMokeroTimer);
+
+    Lbl = new ClickLabel(QStringLiteral("Lbl"), this);
+    Lbl->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    Lbl->setWordWrap(true);
+    connect(Lbl, &ClickLabel::MouseDown, this, &Fom::LblMouseDown);
+    connect(Lbl, &ClickLabel::Click, this, &Fom::LblClick);
+
+    PicRepBak = new PicturePanel(QStringLiteral("PicRepBak"), this);
+    PicRepBak->hide();
+    ComRep = makeButton(QStringLiteral("ComRep"), PicRepBak);
+    connect(ComRep, &QPushButton::clicked, this, &Fom::ComRepClick);
+
+    // Element 0 of each control array; start-up creates the others.
+    PicRep.push_back(new PicturePanel(element("PicRep", 0), PicRepBak));
+    LblRep.push_back(makeLabel(element("LblRep", 0), PicRepBak));
+    LblRep[0]->setAttribute(Qt::WA_TranslucentBackground);
+
+    for (int i = 0; i < 2; ++i) {
+        QWidget* on = i == 0 ? static_cast<QWidget*>(PicCom) : PicRepBak;
+        auto* see = makeButton(element("ComRepSee", i), on);
+        see->setText(QStringLiteral("レポート"));
+        connect(see, &QPushButton::clicked, this, [this, i] { ComRepSeeClick(i); });
+        ComRepSee.push_back(see);
+        auto* score = makeLabel(element("LblSeikai", i), on);
+        score->setAlignment(Qt::AlignCenter);
+        LblSeikai.push_back(score);
+    }
+
+    Com.push_back(makeButton(element("Com", 0), PicCom));
+    connect(Com[0], &QPushButton::clicked, this, [this] { ComClick(0); });
+}
+
+void Fom::FormLoad()
+{
+    AppPath = QDir::fromNativeSeparators(dataDir_);
+    if (!AppPath.endsWith(QLatin1Char('/')))
+        AppPath += QLatin1Char('/');
+    ImgPath = AppPath + QStringLiteral("img/");
+    TxtPath = AppPath + QStringLiteral("txt/");
+    TxtNo = files_.freeFile();
+
+    bgm_->BgmOpen(AppPath + QStringLiteral("bgm.wav"));
+    bgm_->BgmOn = true;
+    bgm_->BgmPlay();
+
+    // The generator was seeded when the window was made (from the clock in
+    // the game); everything below continues that one sequence.
+
+    for (int n = 1; n <= 9; ++n) {
+        auto* pic = new PicturePanel(element("PicRep", n), PicRepBak);
+        pic->hide();
+        PicRep.push_back(pic);
+        auto* lbl = makeLabel(element("LblRep", n), PicRepBak);
+        lbl->setAttribute(Qt::WA_TranslucentBackground);
+        lbl->hide();
+        LblRep.push_back(lbl);
+    }
+    for (int n = 1; n < kMoods; ++n) {
+        auto* b = makeButton(element("Com", n), PicCom);
+        b->hide();
+        connect(b, &QPushButton::clicked, this, [this, n] { ComClick(n); });
+        Com.push_back(b);
+    }
+
+    for (int n = 0; n < kMoods; ++n)
+        MoodName[n] = kMoodNames[n];
+    for (int n = 0; n < kMoods; ++n)
+        MoodHint[n] = kMoodHints[n];
+    const int top = static_cast<int>(Com.size()) - 1;
+    for (int n = 0; n <= top; ++n)
+        Com[n]->setText(MoodName[n]);
+
+    // Four passes of swaps over the buttons' captions.
+    for (int pass = 0; pass < 4; ++pass) {
+        for (int n = 0; n <= top; ++n) {
+            const int k = rnd_.below(top + 1);
+            const QString kept = Com[k]->text();
+            Com[k]->setText(Com[n]->text());
+            Com[n]->setText(kept);
+        }
+    }
+
+    const float h = static_cast<float>(ScreenHeightTw()) / 10.0f * 8.0f;
+    setHeightTw(h);
+}
+
+void Fom::FormActivate()
+{
+    Score = 0;
+    for (QLabel* l : LblSeikai)
+        l->setText(QStringLiteral("0"));
+    for (QLabel* l : LblRep)
+        l->setText(QStringLiteral("■■■"));
+    TxtOpen(QStringLiteral("opn"));
+}
+
+bool Fom::event(QEvent* e)
+{
+    if (e->type() == QEvent::WindowActivate && !activatedOnce_) {
+        // Only the first activation starts a game; coming back from another
+        // program must not.
+        activatedOnce_ = true;
+        QWidget::event(e);
+        FormActivate();
+        return true;
+    }
+    return QWidget::event(e);
+}
+
+void Fom::showEvent(QShowEvent* e)
+{
+    QWidget::showEvent(e);
+    activateWindow();
+    QTimer::singleShot(kActivateFallbackMs, this, [this] {
+        if (!activatedOnce_) {
+            activatedOnce_ = true;
+            FormActivate();
+        }
+    });
+}
+
+void Fom::resizeEvent(QResizeEvent* e)
+{
+    QWidget::resizeEvent(e);
+    FormResize();
+}
+
+void Fom::showMessage(const QString& text)
+{
+    if (messageBox_) {
+        messageBox_(text);
+        return;
+    }
+    QMessageBox box(QMessageBox::NoIcon, windowTitle(), text, QMessageBox::Ok, this);
+    box.exec();
+}
+
+void Fom::BgmTimTimer() { bgm_->BgmTimTimer(); }
+
+double Fom::twipsPerPixel() const
+{
+    const QScreen* s = screen() ? screen() : QGuiApplication::primaryScreen();
+    const double dpi = s ? s->logicalDotsPerInchY() : 96.0;
+    return dpi > 0 ? 1440.0 / dpi : 15.0;
+}
+
+double Fom::ScreenWidthTw() const
+{
+    const QScreen* s = screen() ? screen() : QGuiApplication::primaryScreen();
+    return s ? s->geometry().width() * twipsPerPixel() : 0;
+}
+
+double Fom::ScreenHeightTw() const
+{
+    const QScreen* s = screen() ? screen() : QGuiApplication::primaryScreen();
+    return s ? s->geometry().height() * twipsPerPixel() : 0;
+}
+
+// The outer size includes the frame the window manager adds; it is known
+// once the window is shown, and taken as none before.
+double Fom::HeightTw() const { return frameGeometry().height() * twipsPerPixel(); }
+double Fom::WidthTw() const { return frameGeometry().width() * twipsPerPixel(); }
+
+void Fom::setHeightTw(double tw)
+{
+    const int frame = frameGeometry().height() - height();
+    setFixedHeight(std::max(1, static_cast<int>(std::lround(tw / twipsPerPixel())) - frame));
+}
+
+void Fom::setWidthTw(double tw)
+{
+    const int frame = frameGeometry().width() - width();
+    setFixedWidth(std::max(1, static_cast<int>(std::lround(tw / twipsPerPixel())) - frame));
+}
+
+void Fom::setLeftTw(double tw) { move(static_cast<int>(std::lround(tw / twipsPerPixel())), y()); }
+void Fom::setTopTw(double tw) { move(x(), static_cast<int>(std::lround(tw / twipsPerPixel()))); }

@@ -1,0 +1,38 @@
+// A panel whose drawing persists until it is cleared: pictures are painted
+// into a backing image at the screen's pixel density and the widget repaints
+// from it, so nothing is decoded or stretched again on a repaint.
+#pragma once
+
+#include <QColor>
+#include <QImage>
+#include <QWidget>
+
+class PicturePanel : public QWidget {
+    Q_OBJECT
+public:
+    PicturePanel(const QString& name, QWidget* parent);
+
+    QColor backColor() const { return back_; }
+    void setBackColor(const QColor& c);
+
+    // Erases the drawing; only the back colour shows.
+    void clearDrawing();
+    // Draws the whole of `picture` stretched over the whole panel (the aspect
+    // ratio is not kept), replacing what was drawn there.
+    void drawStretched(const QImage& picture);
+    bool hasDrawing() const { return !drawing_.isNull(); }
+    // The drawing as shown, in device pixels; null when cleared.
+    const QImage& drawing() const { return drawing_; }
+
+    // Inner size in pixels (the panel's pixel scale).
+    int scaleWidthPx() const { return width(); }
+    int scaleHeightPx() const { return height(); }
+
+protected:
+    void paintEvent(QPaintEvent*) override;
+    void resizeEvent(QResizeEvent*) override;
+
+private:
+    QColor back_{Qt::white};
+    QImage drawing_;
+};

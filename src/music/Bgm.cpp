@@ -1,0 +1,7 @@
+#include "music/Bgm.h"
+
+#include "music/Mci.h"
+
+void Bgm::BgmOpen(const QString&) {}
+void Bgm::BgmPlay() {}
+void Bgm::BgmTimTimer() {}

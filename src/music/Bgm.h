@@ -1,0 +1,21 @@
+// The background music loop: open and start the music file, and restart it
+// whenever the poll finds it stopped. Every action is one command text.
+#pragma once
+
+#include <QString>
+
+class Mci;
+
+class Bgm {
+public:
+    explicit Bgm(Mci& mci) : mci_(mci) {}
+
+    bool BgmOn = false;
+    void BgmOpen(const QString& path);
+    void BgmPlay();
+    // One tick of the music poll.
+    void BgmTimTimer();
+
+private:
+    Mci& mci_;
+};

@@ -1,0 +1,39 @@
+#include "script/LineRules.h"
+
+namespace lines {
+
+Kind kindOf(const QString& s)
+{
+    if (startsWithKey(s, kJump))
+        return Kind::Jump;
+    if (startsWithKey(s, kJudge))
+        return Kind::Judge;
+    if (startsWithKey(s, kRestart))
+        return Kind::Restart;
+    if (s.isEmpty())
+        return Kind::Empty;
+    return Kind::Text;
+}
+
+Substituted substituteTokens(const QString& line, const std::function<QString(int)>& slotText,
+                             const QString& scoreText)
+{
+    Substituted out{line, {}};
+    for (int i = 0; i <= 9; ++i) {
+        const QString token = QStringLiteral("rep") + QChar(u'0' + i);
+        if (out.text.contains(token)) {
+            out.named.push_back(i);
+            out.text.replace(token, slotText(i));
+        }
+    }
+    out.text.replace(QStringLiteral("repten"), scoreText);
+    return out;
+}
+
+bool endsPage(int lineCnt, const QString& next)
+{
+    return lineCnt >= 4 || next.isEmpty() || startsWithKey(next, kEnd) || startsWithKey(next, kJump)
+           || startsWithKey(next, kJudge) || startsWithKey(next, kRestart) || next.startsWith(kGame);
+}
+
+}  // namespace lines

@@ -1,0 +1,125 @@
+// The script reader: line breaks as the game splits them, and code page 932
+// decoding, each line on its own.
+#include "script/Cp932.h"
+#include "script/FileTable.h"
+#include "script/ScriptReader.h"
+
+#include <QTemporaryDir>
+#include <QTest>
+
+class TestReader : public QObject {
+    Q_OBJECT
+
+    QTemporaryDir dir_;
+
+    QString write(const QByteArray& bytes)
+    {
+        const QString path = dir_.filePath(QStringLiteral("s.txt"));
+        QFile f(path);
+        f.open(QIODevice::WriteOnly | QIODevice::Truncate);
+        f.write(bytes);
+        return path;
+    }
+
+    QStringList readAll(const QByteArray& bytes)
+    {
+        ScriptReader r;
+        if (!r.open(write(bytes)))
+            return {QStringLiteral("<not opened>")};
+        QStringList out;
+        while (auto line = r.readLine())
+            out << *line;
+        return out;
+    }
+
+private slots:
+    void lineBreaks_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QStringList>("lines");
+        QTest::newRow("zero bytes: no line") << QByteArray() << QStringList{};
+        QTest::newRow("CR LF") << QByteArray("a\r\nb\r\n") << QStringList{"a", "b"};
+        QTest::newRow("last line without break") << QByteArray("a\r\nb") << QStringList{"a", "b"};
+        QTest::newRow("lone CR ends a line") << QByteArray("a\rb") << QStringList{"a", "b"};
+        QTest::newRow("lone LF stays in the line") << QByteArray("a\nb\r\n") << QStringList{"a\nb"};
+        QTest::newRow("LF then CR") << QByteArray("a\n\rb") << QStringList{"a\n", "b"};
+        QTest::newRow("empty lines") << QByteArray("\r\n\r\nx") << QStringList{"", "", "x"};
+        QTest::newRow("only a break") << QByteArray("\r\n") << QStringList{""};
+        QTest::newRow("CR CR LF") << QByteArray("a\r\r\n") << QStringList{"a", ""};
+    }
+    void lineBreaks()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(QStringList, lines);
+        QCOMPARE(readAll(bytes), lines);
+    }
+
+    // Guards the CR LF pair and long lines across the reader's 64 KiB chunks.
+    void breaksAcrossChunks()
+    {
+        QByteArray big(64 * 1024 - 1, 'x');
+        QByteArray bytes = big + "\r\n" + "y" + QByteArray(200000, 'z') + "\r" + "end";
+        const QStringList got = readAll(bytes);
+        QCOMPARE(got.size(), 3);
+        QCOMPARE(got[0].size(), big.size());
+        QCOMPARE(got[1].size(), 200001);
+        QCOMPARE(got[2], QStringLiteral("end"));
+    }
+
+    void decode_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("hiragana") << QByteArray("\x82\xa0\x82\xa2") << QStringLiteral("あい");
+        QTest::newRow("kanji") << QByteArray("\x8c\xa4\x8b\x86") << QStringLiteral("研究");
+        QTest::newRow("NEC circled one") << QByteArray("\x87\x40") << QStringLiteral("①");
+        QTest::newRow("IBM extension") << QByteArray("\xfa\x40") << QStringLiteral("ⅰ");
+        QTest::newRow("half-width katakana") << QByteArray("\xb1\xdd") << QStringLiteral("ｱﾝ");
+        QTest::newRow("0x5C is a backslash") << QByteArray("a\\b") << QStringLiteral("a\\b");
+        QTest::newRow("tilde") << QByteArray("~") << QStringLiteral("~");
+        QTest::newRow("black triangle") << QByteArray("\x81\xa5") << QStringLiteral("▼");
+        QTest::newRow("lone invalid byte") << QByteArray("a\x80z") << QStringLiteral("a\uFFFDz");
+        QTest::newRow("0xFD..0xFF") << QByteArray("\xfd\xfe\xff") << QStringLiteral("\uFFFD\uFFFD\uFFFD");
+        QTest::newRow("lead at end of line") << QByteArray("a\x82") << QStringLiteral("a\uFFFD");
+        QTest::newRow("lead before control byte") << QByteArray("\x82\x0a") << QStringLiteral("\uFFFD\n");
+        QTest::newRow("unassigned pair keeps its ASCII trail")
+            << QByteArray("\x85\x41") << QStringLiteral("\uFFFDA");
+        QTest::newRow("unassigned pair, high trail") << QByteArray("\x85\x9f!") << QStringLiteral("\uFFFD!");
+        QTest::newRow("real 0x1A stays") << QByteArray("\x1a") << QStringLiteral("\x1a");
+        QTest::newRow("NUL stays") << QByteArray("a\0b", 3) << QString(QStringLiteral("a") + QChar(0) + "b");
+    }
+    void decode()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(QString, text);
+        QCOMPARE(cp932::decode(bytes), text);
+        QCOMPARE(cp932::isValid(bytes), !text.contains(QChar(0xFFFD)));
+    }
+
+    // A lead byte at the end of one line must not join the first byte of the next.
+    void linesDecodeOnTheirOwn()
+    {
+        QCOMPARE(readAll("\x82\r\n\xa0x"), (QStringList{"\uFFFD", "\uFFFDx"}));
+    }
+
+    void fileTable()
+    {
+        FileTable t;
+        QCOMPARE(t.freeFile(), short(1));
+        t.close(1);  // closing what is not open is harmless
+        QVERIFY(!t.eof(1).has_value());
+        QVERIFY(!t.open(1, dir_.filePath("missing.txt")));
+        QVERIFY(!t.open(1, dir_.path()));  // a folder is not a script
+        QVERIFY(t.open(1, write("one")));
+        QCOMPARE(t.freeFile(), short(2));
+        QCOMPARE(t.eof(1), std::optional<bool>(false));
+        QCOMPARE(t.lineInput(1), std::optional<QString>("one"));
+        QCOMPARE(t.eof(1), std::optional<bool>(true));
+        QVERIFY(!t.lineInput(1).has_value());
+        t.close(1);
+        QCOMPARE(t.openCount(), 0);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestReader)
+#include "test_reader.moc"
