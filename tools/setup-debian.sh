@@ -1,0 +1,15 @@
+#!/bin/sh
+# Installs what building, playing and testing the game need on Debian 12.
+# Safe to run again: apt-get skips what is already there.
+set -e
+if [ "$(id -u)" -ne 0 ]; then SUDO=sudo; else SUDO=; fi
+export DEBIAN_FRONTEND=noninteractive
+$SUDO apt-get update -qq
+$SUDO apt-get install -y -qq --no-install-recommends \
+  cmake ninja-build g++ pkg-config \
+  qt6-base-dev libgl-dev \
+  libsdl2-dev libsdl2-mixer-dev \
+  fonts-noto-cjk \
+  xvfb xauth xdotool x11-utils \
+  sox \
+  >/dev/null
