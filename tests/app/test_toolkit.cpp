@@ -1,0 +1,80 @@
+// The toolkit adapter's rules that the pacing relies on: timers that never
+// fire at interval 0 and restart their count when the interval is set, and a
+// label whose Click follows the press for the left and right buttons only.
+#include "app/ClickLabel.h"
+#include "app/GameTimer.h"
+
+#include <QSignalSpy>
+#include <QTest>
+
+class TestToolkit : public QObject {
+    Q_OBJECT
+
+private slots:
+    void timerNeverFiresAtZeroOrDisabled()
+    {
+        GameTimer zero("z", true, 0, nullptr);
+        GameTimer off("o", false, 5, nullptr);
+        QSignalSpy z(&zero, &GameTimer::Timer), o(&off, &GameTimer::Timer);
+        QTest::qWait(60);
+        QCOMPARE(z.count(), 0);
+        QCOMPARE(o.count(), 0);
+        QVERIFY(!zero.isTicking());
+        off.setEnabled(true);
+        QTRY_VERIFY(o.count() > 0);
+    }
+
+    // Setting the interval restarts the count; enabling a running timer does not.
+    void settingIntervalRestartsCount()
+    {
+        GameTimer t("t", true, 400, nullptr);
+        QSignalSpy spy(&t, &GameTimer::Timer);
+        QTest::qWait(250);
+        t.setInterval(400);
+        t.setEnabled(true);
+        QTest::qWait(250);
+        QCOMPARE(spy.count(), 0);  // 500 ms passed, but never 400 since the reset
+        QTRY_COMPARE_WITH_TIMEOUT(spy.count(), 1, 2000);
+    }
+
+    void labelClickRules_data()
+    {
+        QTest::addColumn<int>("button");
+        QTest::addColumn<bool>("inside");
+        QTest::addColumn<int>("code");
+        QTest::addColumn<bool>("click");
+        QTest::newRow("left") << int(Qt::LeftButton) << true << 1 << true;
+        QTest::newRow("right") << int(Qt::RightButton) << true << 2 << true;
+        QTest::newRow("middle: press only") << int(Qt::MiddleButton) << true << 4 << false;
+        QTest::newRow("left released outside") << int(Qt::LeftButton) << false << 1 << false;
+    }
+    void labelClickRules()
+    {
+        QFETCH(int, button);
+        QFETCH(bool, inside);
+        QFETCH(int, code);
+        QFETCH(bool, click);
+        ClickLabel l("Lbl", nullptr);
+        l.resize(100, 50);
+        QStringList order;
+        connect(&l, &ClickLabel::MouseDown, [&](short b) { order << "down" + QString::number(b); });
+        connect(&l, &ClickLabel::Click, [&] { order << "click"; });
+        const auto b = static_cast<Qt::MouseButton>(button);
+        QTest::mousePress(&l, b, {}, QPoint(10, 10));
+        QTest::mouseRelease(&l, b, {}, inside ? QPoint(20, 20) : QPoint(300, 20));
+        QStringList want{"down" + QString::number(code)};
+        if (click)
+            want << "click";
+        QCOMPARE(order, want);
+    }
+
+    void labelIsPlainText()
+    {
+        ClickLabel l("Lbl", nullptr);
+        l.setText("<b>x</b>");
+        QCOMPARE(l.textFormat(), Qt::PlainText);
+    }
+};
+
+QTEST_MAIN(TestToolkit)
+#include "test_toolkit.moc"
