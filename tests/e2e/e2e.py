@@ -1,0 +1,233 @@
+#!/usr/bin/env python3
+"""Starts the real game under Xvfb and plays it with the mouse.
+
+Each case copies the executable into a fresh folder whose path holds spaces
+and Japanese characters, beside a data folder, starts it on a private X
+server, clicks where a player would and reads the screen back.
+
+usage: e2e.py MOKERO DATA_DIR CASE   (CASE: first-page or cycle)
+"""
+import os
+import shutil
+import subprocess
+import sys
+import tempfile
+import time
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from gif import solid_gif  # noqa: E402
+
+SCREEN = (1366, 768)
+
+
+def fail(msg):
+    print("FAIL:", msg)
+    sys.exit(1)
+
+
+class Display:
+    def __init__(self):
+        r, w = os.pipe()
+        self.xvfb = subprocess.Popen(
+            ["Xvfb", "-displayfd", str(w), "-screen", "0", "%dx%dx24" % SCREEN, "-nolisten", "tcp"],
+            pass_fds=(w,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        os.close(w)
+        with os.fdopen(r) as f:
+            self.name = ":" + f.readline().strip()
+        self.env = dict(os.environ, DISPLAY=self.name, SDL_AUDIODRIVER="dummy")
+        self.env.pop("QT_QPA_PLATFORM", None)
+
+    def run(self, *args):
+        return subprocess.run(args, env=self.env, capture_output=True, text=True, timeout=30).stdout
+
+    def close(self):
+        self.xvfb.terminate()
+        self.xvfb.wait()
+
+
+class Game:
+    def __init__(self, display, folder):
+        self.d = display
+        self.proc = subprocess.Popen([os.path.join(folder, "mokero")], env=display.env, cwd=folder,
+                                     stdout=subprocess.PIPE, stderr=subprocess.STDOUT)
+        self.win = None
+        deadline = time.time() + 20
+        while time.time() < deadline and not self.win:
+            ids = self.d.run("xdotool", "search", "--onlyvisible", "--name", "もけろさん").split()
+            self.win = ids[0] if ids else None
+            time.sleep(0.1)
+        if not self.win:
+            fail("no window named もけろさん appeared")
+        time.sleep(0.5)
+        geo = self.d.run("xdotool", "getwindowgeometry", "--shell", self.win)
+        g = dict(line.split("=") for line in geo.split())
+        self.x, self.y, self.w, self.h = (int(g[k]) for k in ("X", "Y", "WIDTH", "HEIGHT"))
+
+    def windows(self):
+        return self.d.run("xdotool", "search", "--onlyvisible", "--name", "もけろさん").split()
+
+    # Window grid units: 8.2 across, 6.2 down, the grid starting at 0.1.
+    def at(self, ux, uy):
+        return (self.x + round((ux + 0.1) * self.w / 8.2), self.y + round((uy + 0.1) * self.h / 6.2))
+
+    def click(self, ux, uy, button=1):
+        x, y = self.at(ux, uy)
+        self.d.run("xdotool", "mousemove", str(x), str(y), "click", str(button))
+        time.sleep(0.4)
+
+    def shot(self, path):
+        self.d.run("import", "-window", "root", path)
+        return path
+
+    def pixel(self, shot, ux, uy):
+        x, y = self.at(ux, uy)
+        out = self.d.run("convert", shot, "-format", "%[fx:int(255*p{%d,%d}.r)],%[fx:int(255*p{%d,%d}.g)],"
+                         "%[fx:int(255*p{%d,%d}.b)]" % (x, y, x, y, x, y), "info:")
+        return tuple(int(v) for v in out.split(","))
+
+    def darkest(self, shot, ux, uy, uw, uh):
+        x, y = self.at(ux, uy)
+        x2, y2 = self.at(ux + uw, uy + uh)
+        out = self.d.run("convert", shot, "-crop", "%dx%d+%d+%d" % (x2 - x, y2 - y, x, y), "+repage",
+                         "-colorspace", "Gray", "-format", "%[fx:minima]", "info:")
+        return float(out)
+
+    def alive(self):
+        return self.proc.poll() is None
+
+    def close(self):
+        self.proc.terminate()
+        try:
+            self.proc.wait(5)
+        except subprocess.TimeoutExpired:
+            self.proc.kill()
+
+
+def install(mokero, data, root):
+    folder = os.path.join(root, "遊ぶ game folder")
+    os.makedirs(folder)
+    shutil.copy2(mokero, folder)
+    for entry in ("txt", "img", "bgm.wav"):
+        src = os.path.join(data, entry)
+        if os.path.isdir(src):
+            shutil.copytree(src, os.path.join(folder, entry))
+        elif os.path.exists(src):
+            shutil.copy2(src, folder)
+    return folder
+
+
+def write_script(folder, name, lines):
+    with open(os.path.join(folder, "txt", name + ".txt"), "wb") as f:
+        f.write("".join(l + "\r\n" for l in lines).encode("cp932"))
+
+
+TITLE = (250, 200, 40)
+STATES = [(200, 30 + 20 * i, 30) if i < 5 else (30, 20 * i, 200) for i in range(10)]
+
+
+def generated_data(root):
+    """A data folder whose pictures are solid colours, so the screen tells which shows."""
+    data = os.path.join(root, "data")
+    os.makedirs(os.path.join(data, "txt"))
+    os.makedirs(os.path.join(data, "img"))
+    solid_gif(os.path.join(data, "img", "ttl.gif"), 40, 30, TITLE)
+    for i, rgb in enumerate(STATES):
+        solid_gif(os.path.join(data, "img", "%d.gif" % i), 30, 30, rgb)
+        solid_gif(os.path.join(data, "img", "%dm.gif" % i), 16, 16, rgb)
+    write_script(data, "opn", ["研究所へようこそ。", "二行目です。"])
+    write_script(data, "rep", ["レポート rep0", "点数 repten", ">jdg"])
+    write_script(data, "end0", ["合格 rep8", ">end"])
+    write_script(data, "end1", ["不合格 rep9", ">end"])
+    return data
+
+
+def near(a, b, tol=40):
+    return all(abs(x - y) <= tol for x, y in zip(a, b))
+
+
+def case_first_page(game, tmp):
+    """The window opens with the first page of the bundled opening."""
+    if abs(game.w / game.h - 4 / 3) > 0.02:
+        print("note: window %dx%d is not 4:3" % (game.w, game.h))
+    first = game.shot(os.path.join(tmp, "first.png"))
+    if game.darkest(first, 0, 4, 5.8, 2) > 0.5:
+        fail("no text in the text area on the first page")
+    if len(game.windows()) != 1:
+        fail("a message box opened with the bundled data")
+    # Right clicks skip each script to its end (a jump starts the next one in
+    # normal pace) until the choice panel shows its buttons.
+    for attempt in range(12):
+        game.click(3, 5, 3)
+        time.sleep(1.0)
+        skipped = game.shot(os.path.join(tmp, "skipped.png"))
+        if game.darkest(skipped, 6.1, 0.1, 1.8, 5.8) < 0.5:
+            break
+    else:
+        fail("the choice panel never opened after skipping")
+    if game.darkest(skipped, 0, 4.2, 5.8, 1.7) < 0.5:
+        fail("text still shown in the choice phase")
+
+
+def case_cycle(game, tmp):
+    """Opening, answers, the board, submission, an ending, and the opening again."""
+    def main_picture(name):
+        return game.pixel(game.shot(os.path.join(tmp, name + ".png")), 2, 2)
+
+    if not near(main_picture("opening"), TITLE):
+        fail("the title picture is not shown at the opening")
+    game.click(3, 5)  # the opening's one page ends: its end line opens the choice phase
+    game.click(3, 5)
+    seen = main_picture("choice")
+    if not any(near(seen, s) for s in STATES):
+        fail("the choice phase does not show a state picture: %s" % (seen,))
+    for n in (0, 3, 7):
+        game.click(7, 0.5 * n + 0.25)  # answer buttons: rows of half a unit
+    game.click(7, 0.5 * 10 + 0.25)  # レポート
+    board = game.shot(os.path.join(tmp, "board.png"))
+    thumb = game.pixel(board, 0.1 * 8.2 / 8 * 0 + 0.5 * 8.2 / 8 - 0.1, 0.5 * 6.2 / 6 - 0.1)
+    if not near(thumb, STATES[0]):
+        fail("the report board does not show the thumbnail of slot 0: %s" % (thumb,))
+    # 提出: column 0, row 5 of the board's 8 by 6 grid over the whole window.
+    game.click(0.5 * 8.2 / 8 - 0.1, 5.5 * 6.2 / 6 - 0.1)
+    if not near(main_picture("review"), STATES[0]):
+        fail("the review does not show slot 0's picture")
+    game.click(3, 5)  # past the review's page end: ">jdg"
+    ending = main_picture("ending")
+    if not (near(ending, STATES[8]) or near(ending, STATES[9])):
+        fail("no ending picture after the review: %s" % (ending,))
+    game.click(3, 5)  # ">end": a new game
+    if not near(main_picture("again"), TITLE):
+        fail("the opening did not start again after the ending")
+    if len(game.windows()) != 1:
+        fail("a message box opened during the cycle")
+
+
+def main():
+    mokero, data, case = sys.argv[1:4]
+    for tool in ("Xvfb", "xdotool", "import", "convert"):
+        if not shutil.which(tool):
+            fail("%s is missing (tools/setup-debian.sh installs it)" % tool)
+    tmp = tempfile.mkdtemp(prefix="mokero-e2e-")
+    display = Display()
+    game = None
+    try:
+        if case == "cycle":
+            data = generated_data(tmp)
+        folder = install(mokero, data, tmp)
+        game = Game(display, folder)
+        {"first-page": case_first_page, "cycle": case_cycle}[case](game, tmp)
+        if not game.alive():
+            fail("the game ended by itself")
+        print("1 passed, 0 failed")
+    finally:
+        if game:
+            game.close()
+        display.close()
+        if os.environ.get("KEEP_E2E") is None:
+            shutil.rmtree(tmp, ignore_errors=True)
+        else:
+            print("kept", tmp)
+
+
+if __name__ == "__main__":
+    main()
