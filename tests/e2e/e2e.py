@@ -81,8 +81,8 @@ class Game:
 
     def pixel(self, shot, ux, uy):
         x, y = self.at(ux, uy)
-        out = self.d.run("convert", shot, "-format", "%[fx:int(255*p{%d,%d}.r)],%[fx:int(255*p{%d,%d}.g)],"
-                         "%[fx:int(255*p{%d,%d}.b)]" % (x, y, x, y, x, y), "info:")
+        fmt = ",".join("%%[fx:int(255*p{%d,%d}.%s+0.5)]" % (x, y, ch) for ch in "rgb")
+        out = self.d.run("convert", shot, "-format", fmt, "info:")
         return tuple(int(v) for v in out.split(","))
 
     def darkest(self, shot, ux, uy, uw, uh):
