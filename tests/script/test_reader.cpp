@@ -4,6 +4,7 @@
 #include "script/FileTable.h"
 #include "script/ScriptReader.h"
 
+#include <QDir>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -100,6 +101,31 @@ private slots:
     void linesDecodeOnTheirOwn()
     {
         QCOMPARE(readAll("\x82\r\n\xa0x"), (QStringList{"\uFFFD", "\uFFFDx"}));
+    }
+
+    // The bundled story is stored as code page 932 with CR LF, and every
+    // line of it decodes without a replacement character.
+    void bundledScriptsDecodeCleanly()
+    {
+        const QDir txt(QStringLiteral(MOKERO_DATA_DIR "/txt"));
+        const QStringList names = txt.entryList({"*.txt"}, QDir::Files);
+        QVERIFY(names.contains("opn.txt") && names.contains("rep.txt"));
+        for (const QString& name : names) {
+            QFile f(txt.filePath(name));
+            QVERIFY(f.open(QIODevice::ReadOnly));
+            const QByteArray bytes = f.readAll();
+            QVERIFY2(!bytes.isEmpty(), qPrintable(name));
+            QVERIFY2(bytes.endsWith("\r\n"), qPrintable(name));
+            QCOMPARE(bytes.count('\r'), bytes.count('\n'));
+            QCOMPARE(bytes.count("\r\n"), bytes.count('\n'));
+            ScriptReader r;
+            QVERIFY(r.open(txt.filePath(name)));
+            int no = 0;
+            while (auto raw = r.readRawLine()) {
+                ++no;
+                QVERIFY2(cp932::isValid(*raw), qPrintable(QStringLiteral("%1:%2").arg(name).arg(no)));
+            }
+        }
     }
 
     void fileTable()
