@@ -37,6 +37,34 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(spy.count(), 1, 2000);
     }
 
+    // The schedule: each tick is due a whole number of intervals after the
+    // restart, however late the previous one came; a long stall starts anew.
+    void drift_data()
+    {
+        QTest::addColumn<int>("interval");
+        QTest::addColumn<qint64>("next");
+        QTest::addColumn<double>("nowMs");  // since the restart
+        QTest::addColumn<int>("delay");
+        QTest::addColumn<bool>("restarted");
+        QTest::newRow("on time") << 100 << qint64(2) << 100.0 << 100 << false;
+        QTest::newRow("late tick: shorter wait") << 100 << qint64(2) << 130.0 << 70 << false;
+        QTest::newRow("1 ms, a fraction before due") << 1 << qint64(6) << 5.3 << 1 << false;
+        QTest::newRow("1 ms, behind: no wait") << 1 << qint64(6) << 6.4 << 0 << false;
+        QTest::newRow("stalled: count anew") << 100 << qint64(2) << 450.0 << 100 << true;
+    }
+    void drift()
+    {
+        QFETCH(int, interval);
+        QFETCH(qint64, next);
+        QFETCH(double, nowMs);
+        QFETCH(int, delay);
+        QFETCH(bool, restarted);
+        qint64 start = 1'000'000'000;
+        const qint64 now = start + qint64(nowMs * 1e6);
+        QCOMPARE(GameTimer::delayFor(start, next, interval, now), delay);
+        QCOMPARE(start == now, restarted);
+    }
+
     void labelClickRules_data()
     {
         QTest::addColumn<int>("button");
