@@ -11,9 +11,10 @@ public:
     explicit Bgm(Mci& mci) : mci_(mci) {}
 
     bool BgmOn = false;
+    // Closes whatever is open under the music's alias, then opens `path`.
     void BgmOpen(const QString& path);
     void BgmPlay();
-    // One tick of the music poll.
+    // One tick of the music poll: restarts the music once it has stopped.
     void BgmTimTimer();
 
 private:

@@ -1,11 +1,92 @@
 #include "music/Mci.h"
 
-Mci::Mci(std::unique_ptr<AudioBackend> backend) : backend_(std::move(backend)) {}
-Mci::~Mci() = default;
+#include "music/MciCommand.h"
 
-std::uint32_t Mci::sendString(const char*, char* reply, std::uint32_t replyLength, std::uintptr_t)
+#include <cstring>
+#include <string_view>
+
+namespace {
+
+std::string_view modeText(AudioMode mode)
+{
+    switch (mode) {
+    case AudioMode::Playing: return "playing";
+    case AudioMode::Stopped: return "stopped";
+    case AudioMode::Paused: return "paused";
+    case AudioMode::NotReady: break;
+    }
+    return "not ready";
+}
+
+bool writeReply(char* reply, std::uint32_t replyLength, std::string_view text)
+{
+    if (!reply || text.size() >= replyLength)
+        return false;
+    std::memcpy(reply, text.data(), text.size());
+    reply[text.size()] = '\0';
+    return true;
+}
+
+}  // namespace
+
+Mci::Mci(std::unique_ptr<AudioBackend> backend) : backend_(std::move(backend)) {}
+
+Mci::~Mci()
+{
+    if (backend_ && !alias_.empty())
+        backend_->close();
+}
+
+std::uint32_t Mci::sendString(const char* command, char* reply, std::uint32_t replyLength,
+                              std::uintptr_t)
 {
     if (reply && replyLength > 0)
         reply[0] = '\0';
-    return 1;
+    // A back end may run a nested event loop, whose music poll would call in
+    // here halfway through a command.
+    if (busy_)
+        return code(MciError::Busy);
+    busy_ = true;
+    const MciError result = run(command, reply, replyLength);
+    busy_ = false;
+    if (result != MciError::None && reply && replyLength > 0)
+        reply[0] = '\0';
+    return code(result);
+}
+
+MciError Mci::run(const char* command, char* reply, std::uint32_t replyLength)
+{
+    if (!command)
+        return MciError::UnknownCommand;
+    const auto cmd = parseMciCommand(command);
+    if (!cmd)
+        return MciError::UnknownCommand;
+
+    if (cmd->verb == MciVerb::Open) {
+        if (!alias_.empty())
+            return MciError::AlreadyOpen;
+        if (!backend_ || !backend_->open(cmd->device))
+            return MciError::OpenFailed;
+        alias_ = cmd->alias;
+        return MciError::None;
+    }
+
+    if (alias_.empty() || !sameName(cmd->device, alias_))
+        return MciError::NotOpen;
+    switch (cmd->verb) {
+    case MciVerb::Close:
+        backend_->close();
+        alias_.clear();
+        return MciError::None;
+    case MciVerb::Play:
+        return backend_->play(cmd->position) ? MciError::None : MciError::Refused;
+    case MciVerb::Seek:
+        backend_->seekToStart();
+        return MciError::None;
+    case MciVerb::Status:
+        return writeReply(reply, replyLength, modeText(backend_->mode())) ? MciError::None
+                                                                          : MciError::ReplyDoesNotFit;
+    case MciVerb::Open: break;
+    }
+    return MciError::UnknownCommand;
 }

@@ -1,0 +1,34 @@
+// The command texts of the audio layer, taken apart into what they ask for.
+// Keywords and names are matched in any letter case; a path with spaces is
+// written between double quotes. Nothing is copied: the views point into the
+// text, so the poll's status query costs no allocation.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string_view>
+
+enum class MciVerb { Open, Close, Play, Seek, Status };
+
+struct MciCommand {
+    MciVerb verb = MciVerb::Status;
+    // The alias the command is addressed to; for open, the file's path.
+    std::string_view device;
+    // Open only: the name the file is opened under.
+    std::string_view alias;
+    bool notify = false;
+    // Play: "from <n>".
+    std::optional<std::uint32_t> position;
+};
+
+// nullopt for anything but the grammar below (brackets are optional parts,
+// which may come in any order):
+//   open <path> alias <name> [notify]
+//   close <name> [notify]
+//   play <name> [notify] [from <n>]
+//   seek <name> to start [notify]
+//   status <name> mode [notify]
+std::optional<MciCommand> parseMciCommand(std::string_view text);
+
+// ASCII letters compared without regard to case; other bytes exactly.
+bool sameName(std::string_view a, std::string_view b);

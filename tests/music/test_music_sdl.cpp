@@ -1,0 +1,447 @@
+// The real back end, heard through SDL's `disk` output driver, which writes
+// everything the game plays into a file: the music plays, loops with a short
+// silence between, copes with every common kind of WAV, and a machine
+// without sound gives a quiet, silent game.
+#include "AllocationCount.h"
+#include "WavFixture.h"
+#include "music/Bgm.h"
+#include "music/Mci.h"
+#include "music/SdlAudioBackend.h"
+
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QFileInfo>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QThread>
+#include <QTimer>
+#include <csignal>
+#include <cstdio>
+#include <unistd.h>
+
+namespace {
+
+// The output's format, as the back end opens it.
+constexpr int kRate = 44100;
+constexpr int kFrameBytes = 4;  // 16-bit stereo
+
+double ms(qsizetype bytes) { return double(bytes) / kFrameBytes * 1000.0 / kRate; }
+
+// Where each copy of `pcm` begins in `capture`.
+QList<qsizetype> copiesOf(const QByteArray& pcm, const QByteArray& capture)
+{
+    QList<qsizetype> at;
+    for (qsizetype i = capture.indexOf(pcm); i >= 0; i = capture.indexOf(pcm, i + pcm.size()))
+        at << i;
+    return at;
+}
+
+bool silent(QByteArrayView bytes)
+{
+    return std::all_of(bytes.begin(), bytes.end(), [](char c) { return c == 0; });
+}
+
+// The lengths in bytes of the stretches of sound in `capture` that are
+// parted by silence (noise holds no run of 64 silent frames).
+QList<qsizetype> soundRuns(const QByteArray& capture)
+{
+    QList<qsizetype> runs;
+    const qsizetype parting = 64 * kFrameBytes;
+    qsizetype start = -1, lastSound = -1;
+    for (qsizetype i = 0; i < capture.size(); ++i) {
+        if (capture[i] == 0)
+            continue;
+        if (start < 0 || i - lastSound > parting) {
+            if (start >= 0)
+                runs << lastSound + 1 - start;
+            start = i;
+        }
+        lastSound = i;
+    }
+    if (start >= 0)
+        runs << lastSound + 1 - start;
+    return runs;
+}
+
+QByteArray readAll(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+// Polls the status until it reads stopped; false after `timeoutMs`.
+bool waitUntilStopped(Mci& mci, int timeoutMs = 5000)
+{
+    QElapsedTimer t;
+    t.start();
+    do {
+        char reply[16];
+        if (mci.sendString("status MIDI mode", reply, 15, 0) == 0 && qstrcmp(reply, "stopped") == 0)
+            return true;
+        QThread::msleep(1);
+    } while (t.elapsed() < timeoutMs);
+    return false;
+}
+
+// Whatever is written to stderr while it lives.
+class StderrCapture {
+public:
+    StderrCapture()
+    {
+        std::fflush(stderr);
+        saved_ = dup(2);
+        file_ = std::tmpfile();
+        dup2(fileno(file_), 2);
+    }
+    ~StderrCapture() { restore(); }
+    QByteArray text()
+    {
+        restore();
+        QByteArray out;
+        std::rewind(file_);
+        char buf[4096];
+        for (std::size_t n; (n = std::fread(buf, 1, sizeof buf, file_)) > 0;)
+            out.append(buf, qsizetype(n));
+        return out;
+    }
+
+private:
+    void restore()
+    {
+        if (saved_ < 0)
+            return;
+        std::fflush(stderr);
+        dup2(saved_, 2);
+        ::close(saved_);
+        saved_ = -1;
+    }
+    int saved_ = -1;
+    std::FILE* file_ = nullptr;
+};
+
+}  // namespace
+
+class TestMusicSdl : public QObject {
+    Q_OBJECT
+
+    QTemporaryDir dir_;
+
+    QString path(const QString& name) const { return dir_.filePath(name); }
+
+    // Sends the output into `capture`, one buffer every `delayMs`.
+    static void diskOutput(const QString& capture, int delayMs)
+    {
+        qputenv("SDL_AUDIODRIVER", "disk");
+        qputenv("SDL_DISKAUDIOFILE", QFile::encodeName(capture));
+        qputenv("SDL_DISKAUDIODELAY", QByteArray::number(delayMs));
+        qunsetenv("AUDIODEV");
+    }
+
+    static QString sox()
+    {
+        return QStandardPaths::findExecutable(QStringLiteral("sox"));
+    }
+
+    struct Played {
+        bool opened = false;
+        bool stopped = false;   // played through to its end
+        bool audible = false;   // something other than silence came out
+    };
+    // Opens `file` on a fresh back end, plays it once and listens.
+    Played playOnce(const QString& file)
+    {
+        const QString capture = path(QStringLiteral("once.raw"));
+        diskOutput(capture, 1);
+        Played p;
+        {
+            Mci mci(makeSdlAudioBackend());
+            const QByteArray open = "open \"" + QFile::encodeName(file) + "\" alias MIDI";
+            p.opened = mci.sendString(open.constData(), nullptr, 0, 0) == 0;
+            char reply[16];
+            const std::uint32_t status = mci.sendString("status MIDI mode", reply, 15, 0);
+            if (!p.opened) {
+                // A failed open leaves nothing that the poll could take for stopped.
+                if (status == 0 || reply[0] != '\0')
+                    return p;
+            } else if (mci.sendString("play MIDI notify", nullptr, 0, 0) == 0) {
+                p.stopped = waitUntilStopped(mci);
+            }
+        }
+        p.audible = !silent(readAll(capture));
+        return p;
+    }
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY(dir_.isValid());
+    }
+
+    // The game's start-up and poll with a real device: the capture holds the
+    // file's samples again and again, exactly, with silence between.
+    void playsAndLoops()
+    {
+        const QByteArray pcm = noisePcm(16384 + 37, 2, 1);
+        const QString wav = path(QStringLiteral("loop.wav"));
+        QVERIFY(writeFile(wav, wavFile(pcm, kRate, 2)));
+        const QString capture = path(QStringLiteral("loop.raw"));
+        diskOutput(capture, 5);
+        {
+            Mci mci(makeSdlAudioBackend());
+            Bgm bgm(mci);
+            bgm.BgmOpen(wav);
+            bgm.BgmOn = true;
+            bgm.BgmPlay();
+            // The game's 1 ms poll in a real event loop (QTest::qWait would
+            // sleep between its passes and miss ticks), until the output holds
+            // three plays and the silences between them.
+            QEventLoop loop;
+            QTimer tick, check;
+            tick.setTimerType(Qt::PreciseTimer);
+            connect(&tick, &QTimer::timeout, &loop, [&] { bgm.BgmTimTimer(); });
+            connect(&check, &QTimer::timeout, &loop, [&] {
+                if (QFileInfo(capture).size() > 4 * pcm.size())
+                    loop.quit();
+            });
+            QTimer::singleShot(20000, &loop, &QEventLoop::quit);
+            tick.start(1);
+            check.start(10);
+            loop.exec();
+        }
+        const QByteArray out = readAll(capture);
+        const QList<qsizetype> at = copiesOf(pcm, out);
+        QVERIFY2(at.size() >= 3, qPrintable(QStringLiteral("%1 copies").arg(at.size())));
+        QVERIFY(silent(QByteArrayView(out).first(at[0])));
+        double shortest = 1e9;
+        QStringList gaps;
+        for (qsizetype i = 1; i < at.size(); ++i) {
+            const qsizetype end = at[i - 1] + pcm.size();
+            QVERIFY2(silent(QByteArrayView(out).sliced(end, at[i] - end)), "noise between the plays");
+            shortest = std::min(shortest, ms(at[i] - end));
+            gaps << QString::number(ms(at[i] - end), 'f', 1);
+        }
+        qInfo("silence at each restart: %s ms", qPrintable(gaps.join(QStringLiteral(", "))));
+        // Each restart comes at the first buffer after the end: the size of
+        // the buffer sets the shortest silence.
+        QVERIFY2(shortest < 25, qPrintable(gaps.join(QStringLiteral(", "))));
+    }
+
+    void pollWhilePlayingAllocatesNothing()
+    {
+        if (!CountAllocations::available())
+            QSKIP("counting allocations needs glibc");
+        const QString wav = path(QStringLiteral("long.wav"));
+        QVERIFY(writeFile(wav, wavFile(noisePcm(kRate * 2, 2, 2), kRate, 2)));
+        diskOutput(path(QStringLiteral("alloc.raw")), 5);
+        Mci mci(makeSdlAudioBackend());
+        Bgm bgm(mci);
+        bgm.BgmOpen(wav);
+        bgm.BgmOn = true;
+        bgm.BgmPlay();
+        char reply[16];
+        mci.sendString("status MIDI mode", reply, 15, 0);
+        QCOMPARE(reply, "playing");
+        CountAllocations allocations;
+        for (int i = 0; i < 500; ++i)
+            bgm.BgmTimTimer();
+        QCOMPARE(allocations.count(), 0L);
+    }
+
+    // The device stays open when the music is closed and another file opened:
+    // the disk driver starts a new capture file whenever the device is
+    // opened, so both files in one capture prove that it was not.
+    void deviceKeptAcrossCloseAndOpen()
+    {
+        const QByteArray a = noisePcm(4000, 2, 3), b = noisePcm(5000, 2, 4);
+        const QString wavA = path(QStringLiteral("a.wav")), wavB = path(QStringLiteral("b.wav"));
+        QVERIFY(writeFile(wavA, wavFile(a, kRate, 2)));
+        QVERIFY(writeFile(wavB, wavFile(b, kRate, 2)));
+        const QString capture = path(QStringLiteral("ab.raw"));
+        diskOutput(capture, 1);
+        {
+            Mci mci(makeSdlAudioBackend());
+            Bgm bgm(mci);
+            bgm.BgmOn = true;
+            bgm.BgmOpen(wavA);
+            bgm.BgmPlay();
+            QVERIFY(waitUntilStopped(mci));
+            bgm.BgmOpen(wavB);
+            bgm.BgmPlay();
+            QVERIFY(waitUntilStopped(mci));
+        }
+        const QByteArray out = readAll(capture);
+        QCOMPARE(copiesOf(a, out).size(), 1);
+        QCOMPARE(copiesOf(b, out).size(), 1);
+        QVERIFY(out.indexOf(a) < out.indexOf(b));
+    }
+
+    // What each command does to real playback, for a streamed file and for
+    // one decoded into memory: told twice to play, it plays once; from a
+    // position other than the start it refuses; played through, a plain
+    // play finds nothing left and a seek to the start brings it all back.
+    void commandsOnARealDevice_data()
+    {
+        QTest::addColumn<QStringList>("encode");  // sox options; empty: the PCM file as it is
+        QTest::newRow("streamed PCM") << QStringList{};
+        QTest::newRow("IMA ADPCM, decoded whole") << QStringList{"-e", "ima-adpcm"};
+    }
+    void commandsOnARealDevice()
+    {
+        QFETCH(QStringList, encode);
+        const int frames = kRate / 4;
+        const QString wav = path(QStringLiteral("cmd.wav"));
+        QVERIFY(writeFile(wav, wavFile(noisePcm(frames, 2, 5), kRate, 2)));
+        QString file = wav;
+        if (!encode.isEmpty()) {
+            if (sox().isEmpty())
+                QSKIP("sox is not installed: it makes the ADPCM file");
+            file = path(QStringLiteral("cmd-enc.wav"));
+            QCOMPARE(QProcess::execute(sox(), QStringList{"-V1", wav} + encode + QStringList{file}), 0);
+        }
+        const QString capture = path(QStringLiteral("cmd.raw"));
+        diskOutput(capture, 1);
+        {
+            Mci mci(makeSdlAudioBackend());
+            auto send = [&](const char* text) { return mci.sendString(text, nullptr, 0, 0); };
+            const QByteArray open = "open \"" + QFile::encodeName(file) + "\" alias MIDI";
+            QCOMPARE(send(open.constData()), 0u);
+            QCOMPARE(send("play MIDI notify"), 0u);
+            QCOMPARE(send("play MIDI notify"), 0u);
+            QCOMPARE(send("play MIDI from 100"), code(MciError::Refused));
+            QVERIFY(waitUntilStopped(mci));
+            QCOMPARE(send("play MIDI notify"), 0u);
+            QVERIFY(waitUntilStopped(mci, 0));
+            QCOMPARE(send("seek MIDI to start"), 0u);
+            QCOMPARE(send("play MIDI notify"), 0u);
+            QVERIFY(waitUntilStopped(mci));
+        }
+        // Two plays, each as long as the file, apart.
+        const QList<qsizetype> runs = soundRuns(readAll(capture));
+        QCOMPARE(runs.size(), 2);
+        for (qsizetype run : runs)
+            QVERIFY2(qAbs(run / kFrameBytes - frames) < frames / 100, qPrintable(QString::number(run)));
+    }
+
+    // Every common kind of WAV plays through; what SDL cannot decode fails
+    // cleanly at the open.
+    void variants_data()
+    {
+        QTest::addColumn<QStringList>("options");
+        QTest::addColumn<bool>("plays");
+        auto row = [](const char* name, const char* options, bool plays) {
+            QTest::newRow(name) << QString::fromLatin1(options).split(' ', Qt::SkipEmptyParts) << plays;
+        };
+        row("8-bit unsigned, mono, 8 kHz", "-e unsigned -b 8 -c 1 -r 8000", true);
+        row("16-bit, stereo, 44.1 kHz", "-b 16", true);
+        row("24-bit, 48 kHz (extensible header)", "-b 24 -r 48000", true);
+        row("32-bit integer, 96 kHz", "-b 32 -r 96000", true);
+        row("32-bit float, 22.05 kHz", "-e float -b 32 -r 22050", true);
+        row("6 channels (extensible header)", "-c 6", true);
+        row("mono, 11.025 kHz", "-c 1 -r 11025", true);
+        row("IMA ADPCM", "-e ima-adpcm", true);
+        row("MS ADPCM, mono", "-e ms-adpcm -c 1", true);
+        row("u-law, 8 kHz", "-e u-law -c 1 -r 8000", true);
+        row("A-law", "-e a-law", true);
+        row("GSM 6.10: no decoder", "-e gsm-full-rate -c 1 -r 8000", false);
+    }
+    void variants()
+    {
+        QFETCH(QStringList, options);
+        QFETCH(bool, plays);
+        if (sox().isEmpty())
+            QSKIP("sox is not installed: it makes the WAV variants");
+        const QString base = path(QStringLiteral("base.wav")), file = path(QStringLiteral("variant.wav"));
+        // Not shorter: SDL_mixer plays nothing of some very short resampled files.
+        QVERIFY(writeFile(base, wavFile(noisePcm(kRate * 3 / 10, 2, 6), kRate, 2)));
+        QCOMPARE(QProcess::execute(sox(), QStringList{"-V1", base} + options + QStringList{file}), 0);
+        const Played p = playOnce(file);
+        QCOMPARE(p.opened, plays);
+        QCOMPARE(p.stopped, plays);
+        QCOMPARE(p.audible, plays);
+    }
+
+    // Damaged files: a silent game, or whatever of the sound is there.
+    void damaged_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<bool>("opens");
+        const QByteArray good = wavFile(noisePcm(4410, 2, 7), kRate, 2);
+        QTest::newRow("missing") << QByteArray("<none>") << false;
+        QTest::newRow("empty") << QByteArray() << false;
+        QTest::newRow("cut in the header") << good.left(30) << false;
+        QTest::newRow("not a WAV") << QByteArray("hello, world\n") << false;
+        QTest::newRow("no samples") << wavFile({}, kRate, 2) << false;
+        QTest::newRow("cut in the samples: plays what is there") << good.left(good.size() / 2) << true;
+    }
+    void damaged()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(bool, opens);
+        const QString file = path(QStringLiteral("damaged.wav"));
+        QFile::remove(file);
+        if (bytes != "<none>")
+            QVERIFY(writeFile(file, bytes));
+        const Played p = playOnce(file);
+        QCOMPARE(p.opened, opens);
+        QCOMPARE(p.stopped, opens);
+    }
+
+    // No sound at all: the game stays quiet on the terminal, remembers that
+    // there is no device instead of paying for a new try each time, and the
+    // poll goes on without effect.
+    void noDevice_data()
+    {
+        QTest::addColumn<QByteArray>("driver");
+        QTest::addColumn<QByteArray>("device");
+        QTest::newRow("no driver") << QByteArray("none") << QByteArray();
+        QTest::newRow("ALSA, no such device") << QByteArray("alsa") << QByteArray("mokero-no-such-device");
+    }
+    void noDevice()
+    {
+        QFETCH(QByteArray, driver);
+        QFETCH(QByteArray, device);
+        const QString wav = path(QStringLiteral("nodev.wav"));
+        QVERIFY(writeFile(wav, wavFile(noisePcm(4410, 2, 8), kRate, 2)));
+        qputenv("SDL_AUDIODRIVER", driver);
+        qputenv("AUDIODEV", device);
+        Mci mci(makeSdlAudioBackend());
+        Bgm bgm(mci);
+        const QByteArray open = "open \"" + QFile::encodeName(wav) + "\" alias MIDI";
+        StderrCapture err;
+        QCOMPARE(mci.sendString(open.constData(), nullptr, 0, 0), code(MciError::OpenFailed));
+        bgm.BgmOn = true;
+        bgm.BgmPlay();
+        for (int i = 0; i < 10; ++i)
+            bgm.BgmTimTimer();
+        QCOMPARE(err.text(), QByteArray());
+        // A working driver now changes nothing: the failure was remembered.
+        diskOutput(path(QStringLiteral("nodev.raw")), 1);
+        QCOMPARE(mci.sendString(open.constData(), nullptr, 0, 0), code(MciError::OpenFailed));
+    }
+
+    // SDL would otherwise catch SIGTERM and SIGINT for an event queue that
+    // nobody reads, and the game would no longer end on them.
+    void terminationSignalsStayDefault()
+    {
+        const QString wav = path(QStringLiteral("sig.wav"));
+        QVERIFY(writeFile(wav, wavFile(noisePcm(4410, 2, 9), kRate, 2)));
+        diskOutput(path(QStringLiteral("sig.raw")), 1);
+        const int watched[] = {SIGTERM, SIGINT};
+        struct sigaction before[2] {};
+        for (int i = 0; i < 2; ++i)
+            sigaction(watched[i], nullptr, &before[i]);
+        Mci mci(makeSdlAudioBackend());
+        const QByteArray open = "open \"" + QFile::encodeName(wav) + "\" alias MIDI";
+        QCOMPARE(mci.sendString(open.constData(), nullptr, 0, 0), 0u);
+        for (int i = 0; i < 2; ++i) {
+            struct sigaction now {};
+            sigaction(watched[i], nullptr, &now);
+            QVERIFY(now.sa_handler == before[i].sa_handler);
+        }
+    }
+};
+
+QTEST_GUILESS_MAIN(TestMusicSdl)
+#include "test_music_sdl.moc"
