@@ -22,6 +22,17 @@ bool insideFolder(const QString& folder, const QString& path)
     return QDir::cleanPath(path).startsWith(root);
 }
 
+// The path as the player reads it in a message. A hostile name of thousands
+// of characters is shortened in the middle so the message box still fits.
+QString shownPath(const QString& path)
+{
+    constexpr qsizetype kKeep = 120;
+    const QString native = QDir::toNativeSeparators(path);
+    if (native.size() <= 2 * kKeep)
+        return native;
+    return native.left(kKeep) + QStringLiteral("…") + native.right(kKeep);
+}
+
 }  // namespace
 
 void Fom::SaySet(const QString& text) { Lbl->setText(text); }
@@ -51,7 +62,7 @@ void Fom::TxtOpen(const QString& name)
     TxtNo = files_.freeFile();
 
     const QString path = TxtPath + name + QStringLiteral(".txt");
-    const QString shown = QDir::toNativeSeparators(path);
+    const QString shown = shownPath(path);
     if (scriptNesting_ > kMaxScriptNesting) {
         failStart(shown
                   + QStringLiteral(" not started: more than %1 scripts started one another in a row")

@@ -90,10 +90,25 @@ std::optional<QByteArray> ScriptReader::readRawLine()
     if (atEnd())
         return std::nullopt;
     QByteArray line;
+    std::optional<QByteArray> head;  // set once the line is known to be too long
     while (!Splitter::take(buf_, pos_, scan_, !eof_, line)) {
+        if (!head && buf_.size() - pos_ > kMaxLineBytes)
+            head = buf_.mid(pos_, kMaxLineBytes);
+        if (head) {
+            // Drop what was read of the line, but keep a CR that may be the
+            // first half of its CR LF.
+            pos_ = buf_.endsWith('\r') ? buf_.size() - 1 : buf_.size();
+            scan_ = pos_;
+        }
         if (!fill() && !eof_)
             return std::nullopt;
+        if (head && eof_ && pos_ >= buf_.size())
+            return head;  // the overlong line was the last, with no break
     }
+    if (head)
+        return head;
+    if (line.size() > kMaxLineBytes)
+        line.truncate(kMaxLineBytes);
     return line;
 }
 

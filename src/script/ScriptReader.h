@@ -11,6 +11,10 @@
 
 class ScriptReader {
 public:
+    // A line is kept up to this many bytes; the rest of it is read past
+    // without being held, so a file with no line break cannot fill memory.
+    static constexpr qsizetype kMaxLineBytes = 8192;
+
     // Raw line splitting over any byte source; the file reader and the tests
     // share it.
     class Splitter {

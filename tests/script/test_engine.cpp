@@ -332,6 +332,17 @@ private slots:
         QCOMPARE(f.LineCnt, 1);
     }
 
+    // A name of thousands of characters gives a message of reasonable size.
+    void hugeNameGivesShortMessage()
+    {
+        GameFixture g;
+        g.fom().TxtOpen(QString(10000, 'n'));
+        QCOMPARE(g.messages.size(), 1);
+        QVERIFY(g.messages[0].size() < 300);
+        QVERIFY(g.messages[0].endsWith("nnn.txt not found"));
+        QVERIFY(g.choicePhase());
+    }
+
     void missingOpeningAtNewGame()
     {
         GameFixture g;

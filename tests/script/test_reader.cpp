@@ -55,16 +55,31 @@ private slots:
         QCOMPARE(readAll(bytes), lines);
     }
 
-    // Guards the CR LF pair and long lines across the reader's 64 KiB chunks.
-    void breaksAcrossChunks()
+    // A CR LF pair split between two of the reader's 64 KiB chunks is one break.
+    void breakAcrossChunks()
     {
-        QByteArray big(64 * 1024 - 1, 'x');
-        QByteArray bytes = big + "\r\n" + "y" + QByteArray(200000, 'z') + "\r" + "end";
+        QByteArray bytes;
+        for (int i = 0; i < 13106; ++i)
+            bytes += "abc\r\n";
+        bytes += "hello\r\ny";  // its CR is the chunk's last byte
+        QCOMPARE(bytes.indexOf('\r', 65530), 65535);
+        const QStringList got = readAll(bytes);
+        QCOMPARE(got.size(), 13108);
+        QCOMPARE(got.mid(13106), (QStringList{"hello", "y"}));
+    }
+
+    // A line longer than the limit is cut there and the rest of it skipped,
+    // also when its break lies chunks away; the next line reads whole.
+    void overlongLineIsCut()
+    {
+        const qsizetype max = ScriptReader::kMaxLineBytes;
+        const QByteArray bytes = QByteArray(max, 'a') + QByteArray(300000, 'b') + "\r\n" + "next"
+                                 + "\r\n" + QByteArray(max + 1, 'c');
         const QStringList got = readAll(bytes);
         QCOMPARE(got.size(), 3);
-        QCOMPARE(got[0].size(), big.size());
-        QCOMPARE(got[1].size(), 200001);
-        QCOMPARE(got[2], QStringLiteral("end"));
+        QCOMPARE(got[0], QString(max, 'a'));
+        QCOMPARE(got[1], QStringLiteral("next"));
+        QCOMPARE(got[2], QString(max, 'c'));
     }
 
     void decode_data()
