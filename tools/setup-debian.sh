@@ -12,4 +12,5 @@ $SUDO apt-get install -y -qq --no-install-recommends \
   fonts-noto-cjk \
   xvfb xauth xdotool x11-utils \
   sox \
+  python3 imagemagick dpkg-dev appstream desktop-file-utils \
   >/dev/null

@@ -5,7 +5,9 @@ Each case copies the executable into a fresh folder whose path holds spaces
 and Japanese characters, beside a data folder, starts it on a private X
 server, clicks where a player would and reads the screen back.
 
-usage: e2e.py MOKERO DATA_DIR CASE   (CASE: first-page or cycle)
+usage: e2e.py MOKERO DATA_DIR CASE   (CASE: first-page, cycle or installed)
+
+The case "installed" starts MOKERO where it lies (DATA_DIR is not used).
 """
 import os
 import shutil
@@ -46,9 +48,9 @@ class Display:
 
 
 class Game:
-    def __init__(self, display, folder):
+    def __init__(self, display, exe):
         self.d = display
-        self.proc = subprocess.Popen([os.path.join(folder, "mokero")], env=display.env, cwd=folder,
+        self.proc = subprocess.Popen([exe], env=display.env, cwd=os.path.dirname(exe),
                                      stdout=subprocess.PIPE, stderr=subprocess.STDOUT)
         self.win = None
         deadline = time.time() + 20
@@ -211,11 +213,14 @@ def main():
     display = Display()
     game = None
     try:
-        if case == "cycle":
-            data = generated_data(tmp)
-        folder = install(mokero, data, tmp)
-        game = Game(display, folder)
-        {"first-page": case_first_page, "cycle": case_cycle}[case](game, tmp)
+        if case == "installed":
+            exe = mokero
+        else:
+            if case == "cycle":
+                data = generated_data(tmp)
+            exe = os.path.join(install(mokero, data, tmp), "mokero")
+        game = Game(display, exe)
+        {"first-page": case_first_page, "installed": case_first_page, "cycle": case_cycle}[case](game, tmp)
         if not game.alive():
             fail("the game ended by itself")
         print("1 passed, 0 failed")
