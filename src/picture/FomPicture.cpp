@@ -1,17 +1,22 @@
 // Picture drawing: a picture file is loaded into the scratch picture E at its
-// natural size, then drawn stretched over the whole of its target panel.
+// natural size, then the whole of it is drawn stretched over the whole of its
+// target panel. Every call decodes its file again; E keeps the last picture
+// that loaded, whichever call loaded it.
 #include "app/Fom.h"
 
-#include <QImageReader>
+#include "picture/GifFile.h"
 
 namespace {
 
-// Loads the first frame of a picture file; null on any failure.
-QImage loadPicture(const QString& path)
+// Loads a picture into E; a failed load leaves E as it was.
+bool loadIntoE(Fom& fom, const QString& path)
 {
-    QImageReader reader(path);
-    reader.setDecideFormatFromContent(true);
-    return reader.read();
+    QImage img = gif::load(path);
+    if (img.isNull())
+        return false;
+    fom.EPicture = std::move(img);
+    fom.E->resize(fom.EPicture.size());
+    return true;
 }
 
 }  // namespace
@@ -19,14 +24,11 @@ QImage loadPicture(const QString& path)
 void Fom::PicDraw(const QString& name)
 {
     Pic->clearDrawing();
-    if (!name.isEmpty()) {
-        QImage img = loadPicture(ImgPath + name + QStringLiteral(".gif"));
-        if (img.isNull())
-            return;
-        EPicture = std::move(img);
-    }
-    if (EPicture.isNull())
+    // From here on a failure leaves Pic cleared, and its visibility as it was.
+    if (!name.isEmpty() && !loadIntoE(*this, ImgPath + name + QStringLiteral(".gif")))
         return;
+    if (EPicture.isNull())
+        return;  // E has never held a picture: nothing to draw
     Pic->drawStretched(EPicture);
     Pic->show();
 }
@@ -34,10 +36,9 @@ void Fom::PicDraw(const QString& name)
 bool Fom::PicRepDraw(int n)
 {
     PicRep[n]->clearDrawing();
-    QImage img = loadPicture(ImgPath + QString::number(n) + QStringLiteral("m.gif"));
-    if (img.isNull())
+    // A thumbnail that cannot be loaded is the caller's to handle.
+    if (!loadIntoE(*this, ImgPath + QString::number(n) + QStringLiteral("m.gif")))
         return false;
-    EPicture = std::move(img);
     PicRep[n]->drawStretched(EPicture);
     return true;
 }

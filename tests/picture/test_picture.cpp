@@ -1,0 +1,294 @@
+// Picture drawing: GIF files loaded into the scratch picture E and stretched
+// over their whole target, the limits on what is decoded, and the failure
+// paths of the main picture and of the report thumbnails.
+#include "GameFixture.h"
+#include "GifWriter.h"
+#include "picture/GifFile.h"
+
+#include <QApplication>
+#include <QBuffer>
+#include <QTest>
+
+namespace {
+
+const QColor kRed(255, 0, 0), kGreen(0, 160, 0), kBlue(0, 0, 255), kYellow(255, 255, 0);
+
+// A picture whose four quadrants have four colours.
+QImage quadrants(QSize size)
+{
+    QImage img(size, QImage::Format_ARGB32);
+    const int w = size.width() / 2, h = size.height() / 2;
+    for (int y = 0; y < size.height(); ++y)
+        for (int x = 0; x < size.width(); ++x)
+            img.setPixelColor(x, y, y < h ? (x < w ? kRed : kBlue) : (x < w ? kGreen : kYellow));
+    return img;
+}
+
+QByteArray png(const QImage& img)
+{
+    QByteArray bytes;
+    QBuffer b(&bytes);
+    b.open(QIODevice::WriteOnly);
+    img.save(&b, "PNG");
+    return bytes;
+}
+
+// The colour of a drawing at a point given in the panel's own pixels.
+QColor at(const PicturePanel* p, QPoint logical)
+{
+    const QImage& d = p->drawing();
+    return d.pixelColor((QPointF(logical) * d.devicePixelRatio()).toPoint());
+}
+
+}  // namespace
+
+class TestPicture : public QObject {
+    Q_OBJECT
+
+    void writeGif(GameFixture& g, const QString& name, const QImage& img)
+    {
+        g.raw(QStringLiteral("img/") + name + QStringLiteral(".gif"), testgif::encode({img}));
+    }
+
+    // A window whose main picture is 30 pixels square, and a red picture "a".
+    Fom& withPictureA(GameFixture& g)
+    {
+        writeGif(g, "a", testgif::solid(QSize(3, 3), kRed));
+        Fom& fom = g.fom();
+        fom.Pic->setGeometry(0, 0, 30, 30);
+        return fom;
+    }
+
+private slots:
+    // A run on a screen of twice the density says so, and must get it.
+    void initTestCase()
+    {
+        const int dpr = qEnvironmentVariableIntValue("MOKERO_TEST_DPR");
+        if (dpr != 0)
+            QCOMPARE(qApp->devicePixelRatio(), qreal(dpr));
+    }
+
+    // Guards the stretch (aspect ratio not kept), the file names, and the
+    // drawing being made in device pixels.
+    void stretchesOverTheWholeTarget_data()
+    {
+        QTest::addColumn<bool>("thumbnail");
+        QTest::newRow("state picture 4.gif into Pic") << false;
+        QTest::newRow("thumbnail 4m.gif into PicRep(4)") << true;
+    }
+    void stretchesOverTheWholeTarget()
+    {
+        QFETCH(bool, thumbnail);
+        GameFixture g;
+        Fom& fom = g.fom();
+        writeGif(g, thumbnail ? "4m" : "4", quadrants(QSize(100, 50)));
+        writeGif(g, thumbnail ? "4" : "4m", testgif::solid(QSize(100, 50), Qt::black));
+        PicturePanel* target = thumbnail ? fom.PicRep[4] : fom.Pic;
+        target->setGeometry(0, 0, 200, 200);
+        if (thumbnail)
+            QVERIFY(fom.PicRepDraw(4));
+        else
+            fom.PicDraw(4);
+
+        QCOMPARE(fom.E->size(), QSize(100, 50));  // E takes the natural size
+        QCOMPARE(target->drawing().size(), QSize(200, 200) * qApp->devicePixelRatio());
+        QCOMPARE(at(target, {50, 40}), kRed);  // would be blank if the height were not doubled twice
+        QCOMPARE(at(target, {150, 40}), kBlue);
+        QCOMPARE(at(target, {50, 160}), kGreen);
+        QCOMPARE(at(target, {150, 160}), kYellow);
+    }
+
+    void transparentPixelsShowTheBackColour()
+    {
+        GameFixture g;
+        Fom& fom = g.fom();
+        QImage img = testgif::solid(QSize(2, 1), Qt::transparent);
+        img.setPixelColor(0, 0, kRed);
+        writeGif(g, "t", img);
+        fom.Pic->setGeometry(0, 0, 40, 40);
+        fom.Pic->setBackColor(kBlue);
+        fom.PicDraw(QStringLiteral("t"));
+        QCOMPARE(at(fom.Pic, {5, 20}), kRed);
+        QCOMPARE(at(fom.Pic, {35, 20}), kBlue);
+    }
+
+    // A repaint shows the kept drawing until it is cleared, then the back
+    // colour alone.
+    void panelRepaintsFromItsDrawing()
+    {
+        GameFixture g;
+        Fom& fom = withPictureA(g);
+        fom.Pic->setBackColor(kBlue);
+        auto shown = [&] {
+            const QImage shot = fom.Pic->grab().toImage();
+            return shot.pixelColor((QPointF(15, 15) * shot.devicePixelRatio()).toPoint());
+        };
+        fom.PicDraw(QStringLiteral("a"));
+        QCOMPARE(shown(), kRed);
+        QCOMPARE(shown(), kRed);
+        fom.Pic->clearDrawing();
+        QCOMPARE(shown(), kBlue);
+    }
+
+    // Which files decode, and to what: the first frame only, nothing that is
+    // not a whole GIF, nothing larger than the limits.
+    void load_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QSize>("size");  // invalid: refused
+        const QImage red = testgif::solid(QSize(8, 6), kRed);
+        const QByteArray whole = testgif::encode({red});
+        QTest::newRow("plain") << whole << QSize(8, 6);
+        QTest::newRow("two frames: the first")
+            << testgif::encode({red, testgif::solid(QSize(8, 6), kBlue)}) << QSize(8, 6);
+        QTest::newRow("frame smaller than the screen") << testgif::encode({red}, QSize(20, 10)) << QSize(20, 10);
+        QTest::newRow("without trailer") << whole.chopped(1) << QSize(8, 6);
+        QTest::newRow("image data cut short") << whole.chopped(4) << QSize();
+        QTest::newRow("cut in the colour table") << whole.left(100) << QSize();
+        QTest::newRow("no image") << whole.left(13 + 768).append(char(0x3b)) << QSize();
+        QTest::newRow("PNG named .gif") << png(red) << QSize();
+        QTest::newRow("empty file") << QByteArray() << QSize();
+        QTest::newRow("claims 60000 x 60000") << testgif::encode({red}, QSize(60000, 60000)) << QSize();
+        QTest::newRow("claims 5000 x 5000") << testgif::encode({red}, QSize(5000, 5000)) << QSize();
+        QTest::newRow("one side over 4096") << testgif::encode({red}, QSize(4097, 8)) << QSize();
+        QTest::newRow("2048 x 2048: at the limit") << testgif::encode({red}, QSize(2048, 2048)) << QSize(2048, 2048);
+        QTest::newRow("frame larger than the limit, screen empty")
+            << testgif::encode({testgif::solid(QSize(4100, 1), kRed)}, QSize(0, 0)) << QSize();
+    }
+    void load()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(QSize, size);
+        GameFixture g;
+        g.raw(QStringLiteral("img/p.gif"), bytes);
+        const QImage img = gif::load(g.path() + QStringLiteral("/img/p.gif"));
+        if (!size.isValid()) {
+            QVERIFY(img.isNull());
+            return;
+        }
+        QCOMPARE(img.size(), size);
+        QCOMPARE(img.pixelColor(0, 0), kRed);
+    }
+
+    void missingFileDoesNotLoad() { QVERIFY(gif::load(QStringLiteral("/nonexistent/x.gif")).isNull()); }
+
+    // A failed PicDraw leaves Pic cleared with its visibility as it was and
+    // E as it was; the next good picture draws normally.
+    void failedPicDrawLeavesPanelCleared_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");  // empty: no file
+        QTest::newRow("missing") << QByteArray();
+        QTest::newRow("undecodable") << QByteArray("GIF89a garbage");
+    }
+    void failedPicDrawLeavesPanelCleared()
+    {
+        QFETCH(QByteArray, bytes);
+        GameFixture g;
+        Fom& fom = withPictureA(g);
+        writeGif(g, "b", testgif::solid(QSize(5, 5), kGreen));
+        if (!bytes.isEmpty())
+            g.raw(QStringLiteral("img/bad.gif"), bytes);
+        fom.PicDraw(QStringLiteral("a"));
+        QVERIFY(fom.Pic->hasDrawing());
+        fom.Pic->hide();
+
+        fom.PicDraw(QStringLiteral("bad"));
+        QVERIFY(!fom.Pic->hasDrawing());
+        QVERIFY(fom.Pic->isHidden());
+        QCOMPARE(fom.EPicture.pixelColor(0, 0), kRed);
+        QCOMPARE(fom.E->size(), QSize(3, 3));
+
+        fom.PicDraw(QStringLiteral("b"));
+        QVERIFY(!fom.Pic->isHidden());
+        QCOMPARE(at(fom.Pic, {15, 15}), kGreen);
+    }
+
+    // The empty name draws again what E holds; with nothing in E, nothing.
+    void emptyNameRedrawsE()
+    {
+        GameFixture g;
+        Fom& fom = withPictureA(g);
+        fom.Pic->hide();
+        fom.PicDraw(QString());
+        QVERIFY(!fom.Pic->hasDrawing());
+        QVERIFY(fom.Pic->isHidden());
+
+        fom.PicDraw(QStringLiteral("a"));
+        fom.PicDraw(QString());
+        QCOMPARE(at(fom.Pic, {15, 15}), kRed);
+    }
+
+    // A thumbnail that cannot be loaded is reported to the caller, with the
+    // slot cleared and E untouched.
+    void failedThumbnailIsPassedUp()
+    {
+        GameFixture g;
+        Fom& fom = withPictureA(g);
+        writeGif(g, "3m", testgif::solid(QSize(2, 2), kBlue));
+        fom.PicRep[3]->setGeometry(0, 0, 20, 20);
+        QVERIFY(fom.PicRepDraw(3));
+        fom.PicDraw(QStringLiteral("a"));
+        QFile::remove(g.path() + QStringLiteral("/img/3m.gif"));
+
+        QVERIFY(!fom.PicRepDraw(3));
+        QVERIFY(!fom.PicRep[3]->hasDrawing());
+        QCOMPARE(fom.EPicture.pixelColor(0, 0), kRed);
+    }
+
+    // A line naming several slots draws their pictures in increasing slot
+    // order, wherever the tokens stand: the highest slot's picture stays.
+    void tokenPicturesInSlotOrder_data()
+    {
+        QTest::addColumn<QString>("line");
+        QTest::newRow("rep2 before rep7") << QStringLiteral("a rep2 b rep7 c");
+        QTest::newRow("rep7 before rep2") << QStringLiteral("a rep7 b rep2 c");
+    }
+    void tokenPicturesInSlotOrder()
+    {
+        QFETCH(QString, line);
+        GameFixture g;
+        Fom& fom = g.fom();
+        writeGif(g, "2", testgif::solid(QSize(2, 2), kRed));
+        writeGif(g, "7", testgif::solid(QSize(2, 2), kBlue));
+        writeGif(g, "ttl", testgif::solid(QSize(2, 2), kGreen));
+        g.script("s", {line});
+        fom.Pic->setGeometry(0, 0, 20, 20);
+        fom.TxtOpen(QStringLiteral("s"));
+        QCOMPARE(at(fom.Pic, {10, 10}), kBlue);
+    }
+
+    // Without the title picture a script still plays, over a blank Pic.
+    void missingTitleLeavesPicBlank()
+    {
+        GameFixture g;
+        Fom& fom = withPictureA(g);
+        g.script("s", {"Hello"});
+        fom.PicDraw(QStringLiteral("a"));
+        fom.TxtOpen(QStringLiteral("s"));
+        QVERIFY(!fom.Pic->hasDrawing());
+        QCOMPARE(g.shown(), QStringLiteral("|Hello▼"));
+        QVERIFY(g.messages.isEmpty());
+    }
+
+    // Without state pictures the choice phase still works.
+    void missingStatePicturesLeavePicBlank()
+    {
+        GameFixture g;
+        Fom& fom = g.fom();
+        writeGif(g, "ttl", testgif::solid(QSize(3, 3), kRed));
+        g.script("s", {"Hello"});
+        fom.Pic->setGeometry(0, 0, 30, 30);
+        fom.FormActivate();
+        fom.TxtOpen(QStringLiteral("s"));
+        QVERIFY(fom.Pic->hasDrawing());
+        g.click();
+        QVERIFY(g.choicePhase());
+        QVERIFY(!fom.Pic->hasDrawing());
+        fom.ComClick(0);
+        QVERIFY(fom.Score != 0);
+        QCOMPARE(fom.Lbl->text(), fom.MoodHint[fom.StateNo]);
+    }
+};
+
+QTEST_MAIN(TestPicture)
+#include "test_picture.moc"
