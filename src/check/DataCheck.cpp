@@ -1,0 +1,537 @@
+#include "check/DataCheck.h"
+
+#include "app/Fom.h"
+#include "script/Cp932.h"
+#include "script/LineRules.h"
+#include "script/ScriptReader.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QImageReader>
+#include <QRegularExpression>
+#include <algorithm>
+#include <deque>
+#include <map>
+#include <optional>
+#include <set>
+
+namespace datacheck {
+namespace {
+
+// Stand-ins for the report tokens while a line is classified. Noncharacters:
+// no code page 932 byte decodes to them, so they cannot clash with the text.
+constexpr QChar kSlotMark(0xFDD0);
+constexpr QChar kScoreMark(0xFDD1);
+
+struct Required {
+    const char* name;
+    const char* why;
+};
+constexpr Required kRequiredScripts[] = {
+    {"opn", "every new game starts with this script"},
+    {"rep", "submitting the report starts this script"},
+    {"end0", "\">jdg\" starts this ending at a score of 50 or more"},
+    {"end1", "\">jdg\" starts this ending at a score below 50"},
+};
+
+enum class Leave { End, Jump, Judge, Restart };
+
+// What the game does with one script, as far as the player cannot change it.
+struct Script {
+    QString file;             // "txt/NAME.txt"
+    bool exists = false;      // a regular file the game can open
+    bool outside = false;     // the name leads out of the script folder
+    bool empty = false;       // zero bytes: the game treats it as missing
+    bool shows = false;       // a text line is shown before the script is left
+    Leave leave = Leave::End;
+    int leaveLine = 0;        // the line that leaves; 0 for the end of the file
+    QString leaveText;        // that line as written
+    std::optional<QString> target;             // a jump's fixed name
+    std::optional<QRegularExpression> anyOf;   // the names a player-made jump may take
+
+    bool startable() const { return exists && !empty; }
+};
+
+// A name as an author can read it back: quoted, control characters escaped,
+// so that a trailing blank or a stray LF shows.
+QString quoted(const QString& s)
+{
+    QString out = QStringLiteral("\"");
+    for (QChar c : s) {
+        if (c == u'\n')
+            out += QStringLiteral("\\n");
+        else if (c == u'\t')
+            out += QStringLiteral("\\t");
+        else if (c.unicode() < 0x20 || c.unicode() == 0x7F)
+            out += QStringLiteral("\\x%1").arg(c.unicode(), 2, 16, QLatin1Char('0'));
+        else if (c == u'"' || c == u'\\')
+            out += QLatin1Char('\\') + c;
+        else
+            out += c;
+    }
+    return out + QLatin1Char('"');
+}
+
+// The same containment the game applies before it opens a script.
+bool insideFolder(const QString& folder, const QString& path)
+{
+    if (path.contains(QChar(0)))
+        return false;
+    const QString root = QDir::cleanPath(folder) + QLatin1Char('/');
+    return QDir::cleanPath(path).startsWith(root);
+}
+
+// The names a jump whose name holds report tokens can take: each slot's text
+// is a mood or "■■■", never empty; the score is a whole number.
+QRegularExpression namesOf(const QString& probeLine)
+{
+    QString name = lines::jumpTarget(probeLine);
+    QString pattern;
+    // A token right after the key loses its first character to the skip.
+    if (probeLine.size() > 4 && (probeLine[4] == kSlotMark || probeLine[4] == kScoreMark))
+        pattern = QStringLiteral(".*");
+    QString literal;
+    auto flush = [&] {
+        pattern += QRegularExpression::escape(literal);
+        literal.clear();
+    };
+    for (QChar c : name) {
+        if (c == kSlotMark || c == kScoreMark) {
+            flush();
+            pattern += c == kSlotMark ? QStringLiteral(".+") : QStringLiteral("-?[0-9]+");
+        } else {
+            literal += c;
+        }
+    }
+    flush();
+    return QRegularExpression(QRegularExpression::anchoredPattern(pattern),
+                              QRegularExpression::DotMatchesEverythingOption);
+}
+
+// A text line the author probably meant as a directive: a key after blanks,
+// in capitals or in full-width letters. The game shows it as text.
+std::optional<QString> lookalikeKey(const QString& line)
+{
+    const QString plain = line.normalized(QString::NormalizationForm_KC).trimmed();
+    for (const QString& key : {lines::kEnd, lines::kJump, lines::kJudge, lines::kRestart}) {
+        if (plain.startsWith(key, Qt::CaseInsensitive) && !lines::startsWithKey(line, key))
+            return key;
+    }
+    return std::nullopt;
+}
+
+class Checker {
+public:
+    explicit Checker(const QString& folder)
+        : dir_(folder), txtPath_(QDir(folder).filePath(QStringLiteral("txt")) + QLatin1Char('/'))
+    {
+    }
+
+    std::vector<Finding> run()
+    {
+        for (const Required& r : kRequiredScripts)
+            requireScript(QString::fromLatin1(r.name), QString::fromUtf8(r.why));
+        reach();
+        reportUnreached();
+        checkTargets();
+        reportSilentChains();
+        reportEmpty();
+        checkPictures();
+        checkMusic();
+        std::stable_sort(found_.begin(), found_.end(), [](const Finding& a, const Finding& b) {
+            return a.file != b.file ? a.file < b.file : a.line < b.line;
+        });
+        return std::move(found_);
+    }
+
+private:
+    void add(const QString& file, int line, const QString& message) { found_.push_back({file, line, message}); }
+
+    // Reads a script once, however many jumps name it.
+    Script& load(const QString& name)
+    {
+        auto it = scripts_.find(name);
+        if (it != scripts_.end())
+            return it->second;
+        Script& s = scripts_[name];
+        s.file = QStringLiteral("txt/") + name + QStringLiteral(".txt");
+        const QString path = txtPath_ + name + QStringLiteral(".txt");
+        if (!insideFolder(txtPath_, path)) {
+            s.outside = true;
+            return s;
+        }
+        const QFileInfo info(path);
+        if (!info.isFile())
+            return s;
+        s.exists = true;
+        s.empty = info.size() == 0;
+        if (!s.empty)
+            scan(s, path);
+        return s;
+    }
+
+    void scan(Script& s, const QString& path)
+    {
+        ScriptReader reader;
+        if (!reader.open(path)) {
+            s.exists = false;
+            add(s.file, 0, QStringLiteral("cannot be read: the game will say \"not found\""));
+            return;
+        }
+        bool left = false;
+        int deadLine = 0;
+        int no = 0;
+        while (const auto raw = reader.readRawLine()) {
+            ++no;
+            checkBytes(s.file, no, *raw);
+            if (left) {
+                if (deadLine == 0 && !raw->isEmpty())
+                    deadLine = no;
+                continue;
+            }
+            const QString line = cp932::decode(*raw);
+            if (lines::startsWithKey(line, lines::kEnd)) {
+                leaveAt(s, Leave::End, no, line);
+                left = true;
+                continue;
+            }
+            const auto probe = lines::substituteTokens(
+                line, [](int) { return QString(kSlotMark); }, QString(kScoreMark));
+            switch (lines::kindOf(probe.text)) {
+            case lines::Kind::Jump:
+                leaveAt(s, Leave::Jump, no, line);
+                if (probe.text == line)
+                    s.target = lines::jumpTarget(line);
+                else
+                    s.anyOf = namesOf(probe.text);
+                left = true;
+                break;
+            case lines::Kind::Judge:
+                leaveAt(s, Leave::Judge, no, line);
+                left = true;
+                break;
+            case lines::Kind::Restart:
+                leaveAt(s, Leave::Restart, no, line);
+                left = true;
+                break;
+            case lines::Kind::Empty:
+                break;
+            case lines::Kind::Text:
+                s.shows = true;
+                if (const auto key = lookalikeKey(line))
+                    add(s.file, no,
+                        QStringLiteral("looks like %1 but is shown as text: a directive starts the line, "
+                                       "in small half-width letters")
+                            .arg(quoted(*key)));
+                break;
+            }
+        }
+        if (deadLine != 0)
+            add(s.file, deadLine,
+                QStringLiteral("never read: the script is left at line %1").arg(s.leaveLine));
+    }
+
+    static void leaveAt(Script& s, Leave how, int no, const QString& line)
+    {
+        s.leave = how;
+        s.leaveLine = no;
+        s.leaveText = line;
+    }
+
+    void checkBytes(const QString& file, int no, const QByteArray& raw)
+    {
+        const qsizetype bad = cp932::firstInvalid(raw);
+        if (bad >= 0)
+            add(file, no,
+                QStringLiteral("byte 0x%1 at byte %2 is not valid Shift_JIS (code page 932); "
+                               "the game shows \uFFFD instead")
+                    .arg(static_cast<unsigned char>(raw[bad]), 2, 16, QLatin1Char('0'))
+                    .arg(bad + 1));
+        if (raw.contains('\n'))
+            add(file, no,
+                QStringLiteral("a lone LF inside the line: the game ends no line there and shows the "
+                               "break within this line; end lines with CR LF"));
+    }
+
+    void requireScript(const QString& name, const QString& why)
+    {
+        const Script& s = load(name);
+        required_[name] = why;
+        if (!s.exists)
+            add(s.file, 0, QStringLiteral("missing: ") + why);
+    }
+
+    // Which scripts play can start: from "opn" and "rep", along the one line
+    // that leaves each script.
+    void reach()
+    {
+        std::deque<QString> todo{QStringLiteral("opn"), QStringLiteral("rep")};
+        auto visit = [&](const QString& name) {
+            if (reached_.insert(name).second)
+                todo.push_back(name);
+        };
+        reached_.insert(todo.begin(), todo.end());
+        while (!todo.empty()) {
+            const QString name = todo.front();
+            todo.pop_front();
+            Script& s = load(name);
+            if (!s.startable())
+                continue;
+            switch (s.leave) {
+            case Leave::End:
+                break;
+            case Leave::Jump:
+                if (s.target) {
+                    visit(*s.target);
+                } else {
+                    for (const QString& other : listed())
+                        if (s.anyOf->match(other).hasMatch())
+                            visit(other);
+                }
+                break;
+            case Leave::Judge:
+                visit(QStringLiteral("end0"));
+                visit(QStringLiteral("end1"));
+                break;
+            case Leave::Restart:
+                visit(QStringLiteral("opn"));
+                break;
+            }
+        }
+    }
+
+    // Every fixed jump, in reachable scripts and the others alike.
+    void checkTargets()
+    {
+        std::set<QString> done;
+        for (bool more = true; more;) {
+            more = false;
+            std::vector<QString> names;
+            for (const auto& [name, s] : scripts_)
+                if (!done.count(name))
+                    names.push_back(name);
+            for (const QString& name : names) {
+                done.insert(name);
+                const Script& s = load(name);
+                if (s.startable() && s.leave == Leave::Jump && s.target) {
+                    checkTarget(s);
+                    more = true;
+                }
+            }
+        }
+    }
+
+    void checkTarget(const Script& from)
+    {
+        const Script& to = load(*from.target);
+        const QString jump = quoted(from.leaveText);
+        if (to.outside)
+            add(from.file, from.leaveLine,
+                jump + QStringLiteral(": the name leads out of the txt folder; the game will say \"not found\""));
+        else if (!to.exists)
+            add(from.file, from.leaveLine,
+                jump + QStringLiteral(": %1 does not exist; the game will say \"not found\"").arg(to.file));
+        else if (to.empty)
+            add(from.file, from.leaveLine,
+                jump + QStringLiteral(": %1 is empty, which the game treats as missing").arg(to.file));
+    }
+
+    // The scripts in the txt folder itself, by name.
+    const QStringList& listed()
+    {
+        if (!listed_) {
+            listed_ = QStringList();
+            const QDir txt(txtPath_);
+            const auto entries =
+                txt.entryInfoList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name);
+            for (const QFileInfo& e : entries) {
+                const QString fileName = e.fileName();
+                if (fileName.endsWith(QStringLiteral(".txt")))
+                    listed_->append(fileName.chopped(4));
+            }
+        }
+        return *listed_;
+    }
+
+    void reportUnreached()
+    {
+        for (const QString& name : listed()) {
+            if (reached_.count(name))
+                continue;
+            const Script& s = load(name);
+            add(s.file, 0, QStringLiteral("never started: no jump from \"opn\" or \"rep\" leads here"));
+        }
+    }
+
+    void reportEmpty()
+    {
+        for (const auto& [name, s] : scripts_) {
+            if (!s.exists || !s.empty)
+                continue;
+            QString message = QStringLiteral("empty (0 bytes): the game treats it as missing");
+            if (auto r = required_.find(name); r != required_.end())
+                message += QStringLiteral("; ") + r->second;
+            add(s.file, 0, message);
+        }
+    }
+
+    // The scripts a script that shows no line starts at once, within the same
+    // click: a loop of them never gives the player a line to read.
+    std::vector<QString> silentNext(const QString& name)
+    {
+        const Script& s = load(name);
+        if (!s.startable() || s.shows)
+            return {};
+        std::vector<QString> next;
+        switch (s.leave) {
+        case Leave::End:
+            break;
+        case Leave::Jump:
+            if (s.target)
+                next = {*s.target};
+            break;
+        case Leave::Judge:
+            next = {QStringLiteral("end0"), QStringLiteral("end1")};
+            break;
+        case Leave::Restart:
+            next = {QStringLiteral("opn")};
+            break;
+        }
+        std::erase_if(next, [&](const QString& n) { return !load(n).startable(); });
+        return next;
+    }
+
+    // The shortest way along silent starts from `from` to `to`; empty if none.
+    std::vector<QString> silentPath(const QString& from, const QString& to)
+    {
+        std::map<QString, QString> cameFrom;
+        std::deque<QString> todo{from};
+        while (!todo.empty()) {
+            const QString at = todo.front();
+            todo.pop_front();
+            for (const QString& n : silentNext(at)) {
+                if (cameFrom.count(n))
+                    continue;
+                cameFrom[n] = at;
+                if (n == to) {
+                    std::vector<QString> path{to};
+                    for (QString p = at; p != from; p = cameFrom[p])
+                        path.push_back(p);
+                    path.push_back(from);
+                    std::reverse(path.begin(), path.end());
+                    return path;
+                }
+                todo.push_back(n);
+            }
+        }
+        return {};
+    }
+
+    void reportSilentChains()
+    {
+        std::vector<QString> names;
+        for (const auto& [name, s] : scripts_)
+            names.push_back(name);
+        std::set<QString> onReportedLoop;
+        for (const QString& name : names) {
+            if (onReportedLoop.count(name))
+                continue;
+            const auto loop = silentPath(name, name);
+            if (loop.empty())
+                continue;
+            onReportedLoop.insert(loop.begin(), loop.end());
+            QStringList shown;
+            for (const QString& n : loop)
+                shown << quoted(n);
+            const Script& s = load(name);
+            add(s.file, s.leaveLine,
+                QStringLiteral("a chain of scripts that never shows a line: %1 and so on, until the "
+                               "game refuses to start more than %2 in a row")
+                    .arg(shown.join(QStringLiteral(" → ")))
+                    .arg(Fom::kMaxScriptNesting));
+        }
+    }
+
+    void checkPictures()
+    {
+        checkPicture(QStringLiteral("ttl"), QStringLiteral("the title picture, shown while a script runs"));
+        for (int n = 0; n <= 9; ++n)
+            checkPicture(QString::number(n), QStringLiteral("the picture of state %1").arg(n));
+        for (int n = 0; n <= 9; ++n)
+            checkPicture(QString::number(n) + QLatin1Char('m'),
+                         QStringLiteral("the report board's thumbnail of state %1").arg(n));
+    }
+
+    void checkPicture(const QString& name, const QString& what)
+    {
+        const QString file = QStringLiteral("img/") + name + QStringLiteral(".gif");
+        const QString path = dir_.filePath(file);
+        if (!QFileInfo(path).isFile()) {
+            add(file, 0, QStringLiteral("missing: ") + what);
+            return;
+        }
+        // Decoded as the game decodes it: by content, first frame.
+        QImageReader reader(path);
+        reader.setDecideFormatFromContent(true);
+        if (reader.read().isNull())
+            add(file, 0,
+                QStringLiteral("cannot be decoded (%1): the game draws nothing for %2")
+                    .arg(reader.errorString(), what));
+    }
+
+    void checkMusic()
+    {
+        const QString file = QStringLiteral("bgm.wav");
+        QFile wav(dir_.filePath(file));
+        if (!QFileInfo(wav).isFile()) {
+            add(file, 0, QStringLiteral("missing: the game plays no music"));
+            return;
+        }
+        if (!wav.open(QIODevice::ReadOnly)) {
+            add(file, 0, QStringLiteral("cannot be read: the game plays no music"));
+            return;
+        }
+        const QByteArray head = wav.read(12);
+        if (head.size() < 12 || !head.startsWith("RIFF") || head.mid(8, 4) != "WAVE")
+            add(file, 0, QStringLiteral("not a RIFF WAVE file: the game plays no music"));
+    }
+
+    QDir dir_;
+    QString txtPath_;
+    std::map<QString, Script> scripts_;
+    std::map<QString, QString> required_;
+    std::set<QString> reached_;
+    std::optional<QStringList> listed_;
+    std::vector<Finding> found_;
+};
+
+}  // namespace
+
+Report check(const QString& folder)
+{
+    Report report;
+    const QFileInfo info(folder);
+    if (!info.exists()) {
+        report.readable = false;
+        report.error = QStringLiteral("%1: no such folder").arg(folder);
+        return report;
+    }
+    if (!info.isDir() || !info.isReadable() || !QDir(folder).isReadable()) {
+        report.readable = false;
+        report.error = QStringLiteral("%1: not a readable folder").arg(folder);
+        return report;
+    }
+    report.findings = Checker(folder).run();
+    return report;
+}
+
+QString format(const QString& folder, const Finding& finding)
+{
+    return QStringLiteral("%1:%2: %3")
+        .arg(QDir(folder).filePath(finding.file))
+        .arg(finding.line)
+        .arg(finding.message);
+}
+
+}  // namespace datacheck

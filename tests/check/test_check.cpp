@@ -1,0 +1,228 @@
+// The data-folder checker: each fault an author can make is found at the
+// right file and line, and nothing is reported for a folder the game plays
+// without trouble; the command line keeps its exit codes and output form.
+#include "check/DataCheck.h"
+#include "script/ScriptReader.h"
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QStringEncoder>
+#include <QTemporaryDir>
+#include <QTest>
+
+using Files = QMap<QString, QByteArray>;  // path in the folder → bytes; null deletes
+
+namespace {
+
+// Script text as the game stores it: Shift_JIS, every line ended by CR LF;
+// "|" separates the lines here.
+QByteArray sjis(const QString& text)
+{
+    QStringEncoder enc("Shift_JIS");
+    QByteArray out;
+    for (const QString& line : text.split(u'|'))
+        out += enc.encode(line) + "\r\n";
+    return out;
+}
+
+// The smallest GIF: one white pixel.
+const QByteArray kGif = QByteArray::fromHex(
+    "47494638376101000100810000ffffff0000000000000000002c000000000100010000080400010404003b");
+
+// A data folder the game plays without trouble.
+Files playable()
+{
+    Files f;
+    f["txt/opn.txt"] = sjis("ようこそ研究所へ。");
+    f["txt/rep.txt"] = sjis("ひまのときは rep0|点数は repten|>jdg");
+    f["txt/end0.txt"] = sjis("合格です。|>end");
+    f["txt/end1.txt"] = sjis("不合格です。|>end");
+    f["img/ttl.gif"] = kGif;
+    for (int n = 0; n <= 9; ++n) {
+        f[QStringLiteral("img/%1.gif").arg(n)] = kGif;
+        f[QStringLiteral("img/%1m.gif").arg(n)] = kGif;
+    }
+    f["bgm.wav"] = QByteArray("RIFF\x24\0\0\0WAVEfmt ", 16);
+    return f;
+}
+
+void writeFolder(const QString& root, const Files& files)
+{
+    for (auto it = files.begin(); it != files.end(); ++it) {
+        const QString path = QDir(root).filePath(it.key());
+        if (it.value().isNull()) {
+            QFile::remove(path);
+            continue;
+        }
+        QDir().mkpath(QFileInfo(path).path());
+        QFile out(path);
+        QVERIFY(out.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        out.write(it.value());
+    }
+}
+
+}  // namespace
+
+class TestCheck : public QObject {
+    Q_OBJECT
+
+private slots:
+    // Each row changes the playable folder; `expected` lists the findings as
+    // "file:line word", the word being one the message must hold.
+    void findings_data()
+    {
+        QTest::addColumn<Files>("change");
+        QTest::addColumn<QStringList>("expected");
+
+        QTest::newRow("playable folder") << Files{} << QStringList{};
+        QTest::newRow("missing review script")
+            << Files{{"txt/rep.txt", {}}}
+            << QStringList{"txt/end0.txt:0 never", "txt/end1.txt:0 never", "txt/rep.txt:0 missing"};
+        QTest::newRow("zero-byte script is missing to the game")
+            << Files{{"txt/end1.txt", ""}} << QStringList{"txt/end1.txt:0 empty"};
+        QTest::newRow("jump to a missing script")
+            << Files{{"txt/opn.txt", sjis("説明します。|>ive help")}}
+            << QStringList{"txt/opn.txt:2 exist"};
+        QTest::newRow("jump name keeps its trailing blank")
+            << Files{{"txt/opn.txt", sjis("説明します。|>ive help ")}, {"txt/help.txt", sjis("ヘルプ")}}
+            << QStringList{"txt/help.txt:0 never", "txt/opn.txt:2 exist"};
+        QTest::newRow("fifth character is skipped, not the name")
+            << Files{{"txt/opn.txt", sjis(">ive:help")}, {"txt/help.txt", sjis("ヘルプ")}} << QStringList{};
+        QTest::newRow("jump to an empty script")
+            << Files{{"txt/opn.txt", sjis("説明します。|>ive help")}, {"txt/help.txt", ""}}
+            << QStringList{"txt/help.txt:0 empty", "txt/opn.txt:2 empty"};
+        QTest::newRow("jump out of the script folder")
+            << Files{{"txt/opn.txt", sjis("a|>ive ../x")}, {"x.txt", sjis("x")}}
+            << QStringList{"txt/opn.txt:2 out"};
+        QTest::newRow("jump named by the player reaches what it can spell")
+            << Files{{"txt/opn.txt", sjis("a|>ive krep3")}, {"txt/kひま.txt", sjis("ひま")}} << QStringList{};
+        QTest::newRow("script no jump leads to, and the one it leads to")
+            << Files{{"txt/old.txt", sjis(">ive older")}, {"txt/older.txt", sjis("昔の話")}}
+            << QStringList{"txt/old.txt:0 never", "txt/older.txt:0 never"};
+        QTest::newRow("jump from an unreached script is still checked")
+            << Files{{"txt/old.txt", sjis(">ive gone")}}
+            << QStringList{"txt/old.txt:0 never", "txt/old.txt:1 exist"};
+        QTest::newRow("invalid byte")
+            << Files{{"txt/opn.txt", sjis("よし|ab").replace("ab", "a\x85\x40")}}
+            << QStringList{"txt/opn.txt:2 0x85"};
+        QTest::newRow("lone LF inside a line")
+            << Files{{"txt/opn.txt", QByteArray("one\ntwo\r\n")}} << QStringList{"txt/opn.txt:1 LF"};
+        QTest::newRow("whole file with LF ends is one line")
+            << Files{{"txt/rep.txt", QByteArray("rep0\nrepten\n>jdg\n")}}
+            << QStringList{"txt/end0.txt:0 never", "txt/end1.txt:0 never", "txt/rep.txt:1 LF"};
+        QTest::newRow("lines after the script is left")
+            << Files{{"txt/end0.txt", sjis("合格|>end||おまけ")}} << QStringList{"txt/end0.txt:4 never"};
+        QTest::newRow("lines after an end line")
+            << Files{{"txt/opn.txt", sjis("a|tugi|b")}} << QStringList{"txt/opn.txt:3 never"};
+        QTest::newRow("directive written as text")
+            << Files{{"txt/end1.txt", sjis("残念|　>end")}, {"txt/end0.txt", sjis("合格|>END")}}
+            << QStringList{"txt/end0.txt:2 looks", "txt/end1.txt:2 looks"};
+        QTest::newRow("script that jumps to itself at once")
+            << Files{{"txt/opn.txt", sjis("|>ive opn")}} << QStringList{"txt/opn.txt:2 never shows"};
+        QTest::newRow("silent loop through the ending and a new game")
+            << Files{{"txt/rep.txt", sjis(">jdg")}, {"txt/end0.txt", sjis(">end")}, {"txt/opn.txt", sjis(">ive rep")}}
+            << QStringList{"txt/end0.txt:1 never shows"};
+        QTest::newRow("a shown line breaks the loop")
+            << Files{{"txt/opn.txt", sjis("もう一度|>ive opn")}} << QStringList{};
+        QTest::newRow("missing thumbnail, broken picture, no music")
+            << Files{{"img/3m.gif", {}}, {"img/5.gif", "GIF89a garbage"}, {"bgm.wav", {}}}
+            << QStringList{"bgm.wav:0 missing", "img/3m.gif:0 missing", "img/5.gif:0 decoded"};
+        QTest::newRow("music that is not a wave file")
+            << Files{{"bgm.wav", "ID3 not a wave"}} << QStringList{"bgm.wav:0 WAVE"};
+    }
+    void findings()
+    {
+        QFETCH(Files, change);
+        QFETCH(QStringList, expected);
+        QTemporaryDir dir;
+        writeFolder(dir.path(), playable());
+        writeFolder(dir.path(), change);
+
+        const datacheck::Report report = datacheck::check(dir.path());
+        QVERIFY(report.readable);
+        QStringList places, messages;
+        for (const auto& f : report.findings) {
+            places << QStringLiteral("%1:%2").arg(f.file).arg(f.line);
+            messages << f.message;
+        }
+        QStringList wantPlaces;
+        for (const QString& e : expected)
+            wantPlaces << e.section(u' ', 0, 0);
+        QCOMPARE(places, wantPlaces);
+        for (int i = 0; i < expected.size(); ++i)
+            QVERIFY2(messages[i].contains(expected[i].section(u' ', 1)), qPrintable(messages[i]));
+    }
+
+    // The command itself, on the bundled data folder, on the broken folder
+    // kept beside this test, and on a folder that is not there.
+    void command_data()
+    {
+        QTest::addColumn<QString>("folder");
+        QTest::addColumn<int>("exitCode");
+        QTest::addColumn<QStringList>("places");
+        QTest::newRow("bundled data") << QStringLiteral(DATA_DIR) << 0 << QStringList{};
+        QTest::newRow("broken fixture")
+            << QStringLiteral(BROKEN_DIR) << 1
+            << QStringList{"bgm.wav:0",      "img/0m.gif:0",   "img/1m.gif:0",   "img/2m.gif:0",
+                           "img/3m.gif:0",   "img/4m.gif:0",   "img/5m.gif:0",   "img/6m.gif:0",
+                           "img/7m.gif:0",   "img/8m.gif:0",   "img/9m.gif:0",   "img/ttl.gif:0",
+                           "txt/end0.txt:0", "txt/end1.txt:0", "txt/end1.txt:0", "txt/lost.txt:0",
+                           "txt/opn.txt:3",  "txt/opn.txt:4",  "txt/opn.txt:6",  "txt/rep.txt:2",
+                           "txt/side.txt:1"};
+        QTest::newRow("no such folder") << QStringLiteral(BROKEN_DIR "/nowhere") << 2 << QStringList{};
+    }
+    void command()
+    {
+        QFETCH(QString, folder);
+        QFETCH(int, exitCode);
+        QFETCH(QStringList, places);
+        QProcess p;
+        p.start(QStringLiteral(MOKERO_CHECK), {folder});
+        QVERIFY(p.waitForFinished(30000));
+        QCOMPARE(p.exitStatus(), QProcess::NormalExit);
+        const QString out = QString::fromUtf8(p.readAllStandardOutput());
+        QCOMPARE(p.exitCode(), exitCode);
+        if (exitCode == 2)
+            QVERIFY(!p.readAllStandardError().isEmpty());
+
+        // Every line is "FOLDER/file:line: message".
+        const QRegularExpression form(QStringLiteral("^%1/(.+):(\\d+): \\S.*$")
+                                          .arg(QRegularExpression::escape(folder)));
+        QStringList got;
+        for (const QString& line : out.split(u'\n', Qt::SkipEmptyParts)) {
+            const auto m = form.match(line);
+            QVERIFY2(m.hasMatch(), qPrintable(line));
+            got << m.captured(1) + u':' + m.captured(2);
+        }
+        QCOMPARE(got, places);
+    }
+
+    // The bundled scripts are what their UTF-8 sources say, read back the way
+    // the game reads them: guards against a source edited without remaking
+    // the scripts, and against a character the two code tables map apart.
+    void bundledScriptsMatchTheirSources()
+    {
+        const QDir story(QStringLiteral(DATA_DIR "/story"));
+        const QDir txt(QStringLiteral(DATA_DIR "/txt"));
+        const QStringList sources = story.entryList({QStringLiteral("*.txt")}, QDir::Files, QDir::Name);
+        QCOMPARE(txt.entryList({QStringLiteral("*.txt")}, QDir::Files, QDir::Name), sources);
+        for (const QString& name : sources) {
+            QFile src(story.filePath(name));
+            QVERIFY(src.open(QIODevice::ReadOnly));
+            QStringList lines = QString::fromUtf8(src.readAll()).split(u'\n');
+            if (!lines.isEmpty() && lines.last().isEmpty())
+                lines.removeLast();  // the break after the last line
+            ScriptReader reader;
+            QVERIFY(reader.open(txt.filePath(name)));
+            QStringList got;
+            while (const auto line = reader.readLine())
+                got << *line;
+            QCOMPARE(got, lines);
+        }
+    }
+};
+
+QTEST_GUILESS_MAIN(TestCheck)
+#include "test_check.moc"
