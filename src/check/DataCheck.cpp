@@ -73,15 +73,6 @@ QString quoted(const QString& s)
     return out + QLatin1Char('"');
 }
 
-// The same containment the game applies before it opens a script.
-bool insideFolder(const QString& folder, const QString& path)
-{
-    if (path.contains(QChar(0)))
-        return false;
-    const QString root = QDir::cleanPath(folder) + QLatin1Char('/');
-    return QDir::cleanPath(path).startsWith(root);
-}
-
 // The names a jump whose name holds report tokens can take: each slot's text
 // is a mood or "■■■", never empty; the score is a whole number.
 QRegularExpression namesOf(const QString& probeLine)
@@ -157,7 +148,7 @@ private:
         Script& s = scripts_[name];
         s.file = QStringLiteral("txt/") + name + QStringLiteral(".txt");
         const QString path = txtPath_ + name + QStringLiteral(".txt");
-        if (!insideFolder(txtPath_, path)) {
+        if (!lines::insideFolder(txtPath_, path)) {
             s.outside = true;
             return s;
         }
@@ -219,7 +210,11 @@ private:
                 break;
             case lines::Kind::Text:
                 s.shows = true;
-                if (const auto key = lookalikeKey(line))
+                if (line.startsWith(lines::kGame))
+                    add(s.file, no,
+                        QStringLiteral("\">game\" is no directive: the game shows this line as it stands "
+                                       "and only ends the page before it"));
+                else if (const auto key = lookalikeKey(line))
                     add(s.file, no,
                         QStringLiteral("looks like %1 but is shown as text: a directive starts the line, "
                                        "in small half-width letters")

@@ -1,5 +1,7 @@
 #include "script/LineRules.h"
 
+#include <QDir>
+
 namespace lines {
 
 Kind kindOf(const QString& s)
@@ -34,6 +36,14 @@ bool endsPage(int lineCnt, const QString& next)
 {
     return lineCnt >= 4 || next.isEmpty() || startsWithKey(next, kEnd) || startsWithKey(next, kJump)
            || startsWithKey(next, kJudge) || startsWithKey(next, kRestart) || next.startsWith(kGame);
+}
+
+bool insideFolder(const QString& folder, const QString& path)
+{
+    if (path.contains(QChar(0)))
+        return false;
+    const QString root = QDir::cleanPath(folder) + QLatin1Char('/');
+    return QDir::cleanPath(path).startsWith(root);
 }
 
 }  // namespace lines

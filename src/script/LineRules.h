@@ -43,4 +43,9 @@ bool endsPage(int lineCnt, const QString& next);
 // The script named by a jump line: from its sixth character on.
 inline QString jumpTarget(const QString& line) { return line.mid(5); }
 
+// Whether a script's path stays inside the script folder: a name may lead
+// into sub-folders but never out, and never holds a NUL (which would cut the
+// path short).
+bool insideFolder(const QString& folder, const QString& path);
+
 }  // namespace lines

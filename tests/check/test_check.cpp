@@ -119,6 +119,8 @@ private slots:
         QTest::newRow("directive written as text")
             << Files{{"txt/end1.txt", sjis("残念|　>end")}, {"txt/end0.txt", sjis("合格|>END")}}
             << QStringList{"txt/end0.txt:2 looks", "txt/end1.txt:2 looks"};
+        QTest::newRow("\">game\" is shown, not obeyed")
+            << Files{{"txt/opn.txt", sjis("a|>game start")}} << QStringList{"txt/opn.txt:2 shows"};
         QTest::newRow("script that jumps to itself at once")
             << Files{{"txt/opn.txt", sjis("|>ive opn")}} << QStringList{"txt/opn.txt:2 never shows"};
         QTest::newRow("silent loop through the ending and a new game")

@@ -219,7 +219,7 @@ def scene2(ctx):
     fill_stroke(ctx, rgb("#8f7bd0"), rgb("#2a2350"))
     cr.draw(ctx, Look(x=300, y=385, squash=0.9, eyes="sleep", mouth="o", arms="down",
                       tint=(0.78, 0.82, 1.0), extras=["nightcap", "bubble"]))
-    for x, y, s in ((440, 290, 46), (480, 245, 36), (512, 210, 28)):
+    for x, y, s in ((150, 270, 46), (110, 222, 36), (82, 184, 28)):
         text(ctx, "Z", x, y, s, rgb("#fff6c4"))
 
 
