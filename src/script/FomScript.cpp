@@ -12,16 +12,6 @@ namespace {
 constexpr int kNormalPaceMs = 100;
 constexpr int kSkipPaceMs = 1;
 
-// A script name may lead into sub-folders of the script folder, but never out
-// of it, and never holds a NUL (which would cut the path short).
-bool insideFolder(const QString& folder, const QString& path)
-{
-    if (path.contains(QChar(0)))
-        return false;
-    const QString root = QDir::cleanPath(folder) + QLatin1Char('/');
-    return QDir::cleanPath(path).startsWith(root);
-}
-
 // The path as the player reads it in a message. A hostile name of thousands
 // of characters is shortened in the middle so the message box still fits.
 QString shownPath(const QString& path)
@@ -69,7 +59,7 @@ void Fom::TxtOpen(const QString& name)
                         .arg(kMaxScriptNesting));
         return;
     }
-    if (!insideFolder(TxtPath, path) || !files_.open(TxtNo, path)) {
+    if (!lines::insideFolder(TxtPath, path) || !files_.open(TxtNo, path)) {
         failStart(shown + QStringLiteral(" not found"));
         return;
     }
