@@ -8,6 +8,8 @@
 
 int main(int argc, char** argv)
 {
+    // Qt's own UNIX event dispatcher (QT_NO_GLIB=1) was measured no cheaper
+    // for the 1 ms music poll than the default GLib one, so the default stays.
     QApplication app(argc, argv);
     Mci mci(makeSdlAudioBackend());
     const auto seed = static_cast<std::uint32_t>(

@@ -31,11 +31,7 @@ bool writeReply(char* reply, std::uint32_t replyLength, std::string_view text)
 
 Mci::Mci(std::unique_ptr<AudioBackend> backend) : backend_(std::move(backend)) {}
 
-Mci::~Mci()
-{
-    if (backend_ && !alias_.empty())
-        backend_->close();
-}
+Mci::~Mci() = default;
 
 std::uint32_t Mci::sendString(const char* command, char* reply, std::uint32_t replyLength,
                               std::uintptr_t)

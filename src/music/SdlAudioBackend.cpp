@@ -13,11 +13,15 @@
 
 namespace {
 
-constexpr int kRate = 44100;
+// The rate most sound servers and cards run at, so that nothing resamples
+// the output again.
+constexpr int kRate = 48000;
 constexpr int kChannels = 2;
 // The music restarts on the first buffer after the one it ended in, so the
-// silence at each restart is at most about one buffer: 512 frames, 11.6 ms.
-constexpr int kChunkFrames = 512;
+// silence at each restart is at most one buffer: 1024 frames, 21.3 ms. Half
+// of that would double the audio thread's wake-ups, which cost more than
+// the mixing itself.
+constexpr int kChunkFrames = 1024;
 constexpr int kMusicChannel = 0;
 
 // Set on SDL's audio thread when the music or the channel has played to its

@@ -7,7 +7,7 @@ thread_local int counting = 0;
 thread_local long allocations = 0;
 }  // namespace
 
-#if defined(__GLIBC__)
+#if defined(__GLIBC__) && !defined(__SANITIZE_ADDRESS__)  // ASan owns malloc itself
 extern "C" {
 void* __libc_malloc(std::size_t);
 void* __libc_calloc(std::size_t, std::size_t);

@@ -8,6 +8,7 @@
 #include <QString>
 #include <QtEndian>
 #include <cstdint>
+#include <cstring>
 
 // The sample data of `frames` frames of noise.
 inline QByteArray noisePcm(int frames, int channels, std::uint32_t seed)

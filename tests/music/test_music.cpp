@@ -39,15 +39,14 @@ template <> char* toString(const SentCommand& c)
 class TestMusic : public QObject {
     Q_OBJECT
 
-    // Sends each command in turn to a fresh layer on the fake; the last
-    // one's result and reply are returned.
+    // Sends each command in turn; the last one's result and reply are
+    // returned.
     struct Outcome {
         std::uint32_t result = 0;
         QByteArray reply;
     };
-    static Outcome sendAll(FakeAudio& audio, const QStringList& commands)
+    static Outcome sendAll(Mci& mci, const QStringList& commands)
     {
-        Mci mci(fakeBackend(audio));
         Outcome out;
         for (const QString& c : commands) {
             char reply[16];
@@ -153,10 +152,8 @@ private slots:
         audio.mode = mode;
         audio.refuseOpen = refuse == "open";
         audio.refusePlay = refuse == "play";
-        const Outcome out = sendAll(audio, commands);
-        // The layer closes what is open when it goes: not part of the row.
-        if (!audio.calls.isEmpty() && audio.calls.last() == "close" && !calls.endsWith("close"))
-            audio.calls.removeLast();
+        Mci mci(fakeBackend(audio));
+        const Outcome out = sendAll(mci, commands);
         QCOMPARE(audio.calls, calls);
         QCOMPARE(out.result, code(result));
         QCOMPARE(out.reply, reply);

@@ -24,7 +24,7 @@
 namespace {
 
 // The output's format, as the back end opens it.
-constexpr int kRate = 44100;
+constexpr int kRate = 48000;
 constexpr int kFrameBytes = 4;  // 16-bit stereo
 
 double ms(qsizetype bytes) { return double(bytes) / kFrameBytes * 1000.0 / kRate; }
@@ -65,6 +65,11 @@ QList<qsizetype> soundRuns(const QByteArray& capture)
     return runs;
 }
 
+QByteArray openCommand(const QString& file)
+{
+    return "open \"" + QFile::encodeName(file) + "\" alias MIDI";
+}
+
 QByteArray readAll(const QString& path)
 {
     QFile f(path);
@@ -95,7 +100,12 @@ public:
         file_ = std::tmpfile();
         dup2(fileno(file_), 2);
     }
-    ~StderrCapture() { restore(); }
+    ~StderrCapture()
+    {
+        restore();
+        if (file_)
+            std::fclose(file_);
+    }
     QByteArray text()
     {
         restore();
@@ -148,6 +158,7 @@ class TestMusicSdl : public QObject {
         bool opened = false;
         bool stopped = false;   // played through to its end
         bool audible = false;   // something other than silence came out
+        bool statusFails = false;  // after a failed open, with an empty reply
     };
     // Opens `file` on a fresh back end, plays it once and listens.
     Played playOnce(const QString& file)
@@ -157,15 +168,13 @@ class TestMusicSdl : public QObject {
         Played p;
         {
             Mci mci(makeSdlAudioBackend());
-            const QByteArray open = "open \"" + QFile::encodeName(file) + "\" alias MIDI";
+            const QByteArray open = openCommand(file);
             p.opened = mci.sendString(open.constData(), nullptr, 0, 0) == 0;
             char reply[16];
             const std::uint32_t status = mci.sendString("status MIDI mode", reply, 15, 0);
-            if (!p.opened) {
-                // A failed open leaves nothing that the poll could take for stopped.
-                if (status == 0 || reply[0] != '\0')
-                    return p;
-            } else if (mci.sendString("play MIDI notify", nullptr, 0, 0) == 0) {
+            // A failed open leaves nothing that the poll could take for stopped.
+            p.statusFails = !p.opened && status != 0 && reply[0] == '\0';
+            if (p.opened && mci.sendString("play MIDI notify", nullptr, 0, 0) == 0) {
                 p.stopped = waitUntilStopped(mci);
             }
         }
@@ -187,7 +196,9 @@ private slots:
         const QString wav = path(QStringLiteral("loop.wav"));
         QVERIFY(writeFile(wav, wavFile(pcm, kRate, 2)));
         const QString capture = path(QStringLiteral("loop.raw"));
-        diskOutput(capture, 5);
+        // Twice as fast as real time: a poll held up by a busy machine still
+        // comes before the next buffer.
+        diskOutput(capture, 10);
         {
             Mci mci(makeSdlAudioBackend());
             Bgm bgm(mci);
@@ -196,13 +207,13 @@ private slots:
             bgm.BgmPlay();
             // The game's 1 ms poll in a real event loop (QTest::qWait would
             // sleep between its passes and miss ticks), until the output holds
-            // three plays and the silences between them.
+            // four plays and the silences between them.
             QEventLoop loop;
             QTimer tick, check;
             tick.setTimerType(Qt::PreciseTimer);
             connect(&tick, &QTimer::timeout, &loop, [&] { bgm.BgmTimTimer(); });
             connect(&check, &QTimer::timeout, &loop, [&] {
-                if (QFileInfo(capture).size() > 4 * pcm.size())
+                if (QFileInfo(capture).size() > 5 * pcm.size())
                     loop.quit();
             });
             QTimer::singleShot(20000, &loop, &QEventLoop::quit);
@@ -212,7 +223,7 @@ private slots:
         }
         const QByteArray out = readAll(capture);
         const QList<qsizetype> at = copiesOf(pcm, out);
-        QVERIFY2(at.size() >= 3, qPrintable(QStringLiteral("%1 copies").arg(at.size())));
+        QVERIFY2(at.size() >= 4, qPrintable(QStringLiteral("%1 copies").arg(at.size())));
         QVERIFY(silent(QByteArrayView(out).first(at[0])));
         double shortest = 1e9;
         QStringList gaps;
@@ -223,8 +234,8 @@ private slots:
             gaps << QString::number(ms(at[i] - end), 'f', 1);
         }
         qInfo("silence at each restart: %s ms", qPrintable(gaps.join(QStringLiteral(", "))));
-        // Each restart comes at the first buffer after the end: the size of
-        // the buffer sets the shortest silence.
+        // A restart comes at the first buffer after the end unless the poll
+        // was held up: the size of the buffer sets the shortest silence.
         QVERIFY2(shortest < 25, qPrintable(gaps.join(QStringLiteral(", "))));
     }
 
@@ -305,7 +316,7 @@ private slots:
         {
             Mci mci(makeSdlAudioBackend());
             auto send = [&](const char* text) { return mci.sendString(text, nullptr, 0, 0); };
-            const QByteArray open = "open \"" + QFile::encodeName(file) + "\" alias MIDI";
+            const QByteArray open = openCommand(file);
             QCOMPARE(send(open.constData()), 0u);
             QCOMPARE(send("play MIDI notify"), 0u);
             QCOMPARE(send("play MIDI notify"), 0u);
@@ -334,7 +345,7 @@ private slots:
             QTest::newRow(name) << QString::fromLatin1(options).split(' ', Qt::SkipEmptyParts) << plays;
         };
         row("8-bit unsigned, mono, 8 kHz", "-e unsigned -b 8 -c 1 -r 8000", true);
-        row("16-bit, stereo, 44.1 kHz", "-b 16", true);
+        row("16-bit, stereo, 44.1 kHz", "-b 16 -r 44100", true);
         row("24-bit, 48 kHz (extensible header)", "-b 24 -r 48000", true);
         row("32-bit integer, 96 kHz", "-b 32 -r 96000", true);
         row("32-bit float, 22.05 kHz", "-e float -b 32 -r 22050", true);
@@ -360,6 +371,7 @@ private slots:
         QCOMPARE(p.opened, plays);
         QCOMPARE(p.stopped, plays);
         QCOMPARE(p.audible, plays);
+        QCOMPARE(p.statusFails, !plays);
     }
 
     // Damaged files: a silent game, or whatever of the sound is there.
@@ -367,7 +379,9 @@ private slots:
     {
         QTest::addColumn<QByteArray>("bytes");
         QTest::addColumn<bool>("opens");
-        const QByteArray good = wavFile(noisePcm(4410, 2, 7), kRate, 2);
+        // Long enough that a cut still leaves more than the last read, which
+        // SDL_mixer drops when it comes up short.
+        const QByteArray good = wavFile(noisePcm(kRate / 2, 2, 7), kRate, 2);
         QTest::newRow("missing") << QByteArray("<none>") << false;
         QTest::newRow("empty") << QByteArray() << false;
         QTest::newRow("cut in the header") << good.left(30) << false;
@@ -386,6 +400,8 @@ private slots:
         const Played p = playOnce(file);
         QCOMPARE(p.opened, opens);
         QCOMPARE(p.stopped, opens);
+        QCOMPARE(p.audible, opens);
+        QCOMPARE(p.statusFails, !opens);
     }
 
     // No sound at all: the game stays quiet on the terminal, remembers that
@@ -408,7 +424,7 @@ private slots:
         qputenv("AUDIODEV", device);
         Mci mci(makeSdlAudioBackend());
         Bgm bgm(mci);
-        const QByteArray open = "open \"" + QFile::encodeName(wav) + "\" alias MIDI";
+        const QByteArray open = openCommand(wav);
         StderrCapture err;
         QCOMPARE(mci.sendString(open.constData(), nullptr, 0, 0), code(MciError::OpenFailed));
         bgm.BgmOn = true;
@@ -428,18 +444,24 @@ private slots:
         const QString wav = path(QStringLiteral("sig.wav"));
         QVERIFY(writeFile(wav, wavFile(noisePcm(4410, 2, 9), kRate, 2)));
         diskOutput(path(QStringLiteral("sig.raw")), 1);
+        // SDL only takes signals that nobody has taken: put back the default
+        // for the time of the test (the test library takes them otherwise).
         const int watched[] = {SIGTERM, SIGINT};
-        struct sigaction before[2] {};
+        struct sigaction dfl {}, test[2] {}, now[2] {};
+        dfl.sa_handler = SIG_DFL;
         for (int i = 0; i < 2; ++i)
-            sigaction(watched[i], nullptr, &before[i]);
-        Mci mci(makeSdlAudioBackend());
-        const QByteArray open = "open \"" + QFile::encodeName(wav) + "\" alias MIDI";
-        QCOMPARE(mci.sendString(open.constData(), nullptr, 0, 0), 0u);
-        for (int i = 0; i < 2; ++i) {
-            struct sigaction now {};
-            sigaction(watched[i], nullptr, &now);
-            QVERIFY(now.sa_handler == before[i].sa_handler);
+            sigaction(watched[i], &dfl, &test[i]);
+        {
+            Mci mci(makeSdlAudioBackend());
+            const QByteArray open = openCommand(wav);
+            mci.sendString(open.constData(), nullptr, 0, 0);
+            for (int i = 0; i < 2; ++i)
+                sigaction(watched[i], nullptr, &now[i]);
         }
+        for (int i = 0; i < 2; ++i)
+            sigaction(watched[i], &test[i], nullptr);
+        for (int i = 0; i < 2; ++i)
+            QVERIFY(now[i].sa_handler == SIG_DFL);
     }
 };
 
