@@ -159,6 +159,15 @@ class TestMusicSdl : public QObject {
         bool stopped = false;   // played through to its end
         bool audible = false;   // something other than silence came out
         bool statusFails = false;  // after a failed open, with an empty reply
+
+        // A file that plays does all of the first three; one that does not, none.
+        static Played expected(bool plays) { return {plays, plays, plays, !plays}; }
+        bool operator==(const Played&) const = default;
+        friend char* toString(const Played& p)
+        {
+            return qstrdup(qPrintable(QStringLiteral("opened %1, stopped %2, audible %3, status fails %4")
+                                          .arg(p.opened).arg(p.stopped).arg(p.audible).arg(p.statusFails)));
+        }
     };
     // Opens `file` on a fresh back end, plays it once and listens.
     Played playOnce(const QString& file)
@@ -367,11 +376,7 @@ private slots:
         // Not shorter: SDL_mixer plays nothing of some very short resampled files.
         QVERIFY(writeFile(base, wavFile(noisePcm(kRate * 3 / 10, 2, 6), kRate, 2)));
         QCOMPARE(QProcess::execute(sox(), QStringList{"-V1", base} + options + QStringList{file}), 0);
-        const Played p = playOnce(file);
-        QCOMPARE(p.opened, plays);
-        QCOMPARE(p.stopped, plays);
-        QCOMPARE(p.audible, plays);
-        QCOMPARE(p.statusFails, !plays);
+        QCOMPARE(playOnce(file), Played::expected(plays));
     }
 
     // Damaged files: a silent game, or whatever of the sound is there.
@@ -397,11 +402,7 @@ private slots:
         QFile::remove(file);
         if (bytes != "<none>")
             QVERIFY(writeFile(file, bytes));
-        const Played p = playOnce(file);
-        QCOMPARE(p.opened, opens);
-        QCOMPARE(p.stopped, opens);
-        QCOMPARE(p.audible, opens);
-        QCOMPARE(p.statusFails, !opens);
+        QCOMPARE(playOnce(file), Played::expected(opens));
     }
 
     // No sound at all: the game stays quiet on the terminal, remembers that
