@@ -7,6 +7,7 @@ export DEBIAN_FRONTEND=noninteractive
 $SUDO apt-get update -qq
 $SUDO apt-get install -y -qq --no-install-recommends \
   cmake ninja-build g++ pkg-config \
+  clang libclang-rt-14-dev mount \
   qt6-base-dev libgl-dev \
   libsdl2-dev libsdl2-mixer-dev \
   fonts-noto-cjk \

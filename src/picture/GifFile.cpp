@@ -2,6 +2,7 @@
 
 #include <QBuffer>
 #include <QFile>
+#include <QFileInfo>
 #include <QImageReader>
 
 namespace gif {
@@ -106,6 +107,9 @@ bool withinLimits(const Header& h)
 
 QImage load(const QString& path)
 {
+    // Only regular files: opening a named pipe would wait for a writer for ever.
+    if (!QFileInfo(path).isFile())
+        return {};
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly) || file.size() > kMaxFileBytes)
         return {};

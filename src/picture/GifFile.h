@@ -37,7 +37,8 @@ std::optional<Header> readHeader(const QByteArray& bytes);
 bool withinLimits(const Header& h);
 
 // The first frame of the GIF file at `path`, at its natural size; a null
-// image when the file is missing, not a complete GIF, or too large.
+// image when the file is missing, not a regular file, not a complete GIF, or
+// too large.
 QImage load(const QString& path);
 
 }  // namespace gif

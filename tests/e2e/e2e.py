@@ -9,12 +9,17 @@ usage: e2e.py MOKERO DATA_DIR CASE   (CASE: first-page, cycle or installed)
 
 The case "installed" starts MOKERO where it lies (DATA_DIR is not used).
 """
+import ctypes
+import ctypes.util
+import math
 import os
 import shutil
+import struct
 import subprocess
 import sys
 import tempfile
 import time
+import wave
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from gif import solid_gif  # noqa: E402
@@ -48,22 +53,68 @@ class Display:
 
 
 class Game:
-    def __init__(self, display, exe):
+    def __init__(self, display, exe, env=None, cwd=None, argv=None):
         self.d = display
-        self.proc = subprocess.Popen([exe], env=display.env, cwd=os.path.dirname(exe),
-                                     stdout=subprocess.PIPE, stderr=subprocess.STDOUT)
+        # Output goes to a file, not a pipe nobody reads: a game that writes a
+        # lot (warnings, a sanitizer's report) must not block on a full pipe.
+        self.out = tempfile.TemporaryFile()
+        self.proc = subprocess.Popen(argv or [exe], env=env or display.env,
+                                     cwd=cwd or os.path.dirname(exe),
+                                     stdout=self.out, stderr=subprocess.STDOUT)
         self.win = None
         deadline = time.time() + 20
         while time.time() < deadline and not self.win:
-            ids = self.d.run("xdotool", "search", "--onlyvisible", "--name", "もけろさん").split()
-            self.win = ids[0] if ids else None
+            self.win = self.main_window()
             time.sleep(0.1)
         if not self.win:
-            fail("no window named もけろさん appeared")
+            fail("no window named もけろさん appeared\n" + self.output())
         time.sleep(0.5)
-        geo = self.d.run("xdotool", "getwindowgeometry", "--shell", self.win)
+        self.x, self.y, self.w, self.h = self.geometry(self.win)
+
+    def geometry(self, win):
+        geo = self.d.run("xdotool", "getwindowgeometry", "--shell", win)
         g = dict(line.split("=") for line in geo.split())
-        self.x, self.y, self.w, self.h = (int(g[k]) for k in ("X", "Y", "WIDTH", "HEIGHT"))
+        return tuple(int(g[k]) for k in ("X", "Y", "WIDTH", "HEIGHT"))
+
+    # A message box carries the game's title too; the game's window is the
+    # largest window of that name.
+    def main_window(self):
+        sizes = {w: self.geometry(w) for w in self.windows()}
+        return max(sizes, key=lambda w: sizes[w][2] * sizes[w][3]) if sizes else None
+
+    def dialogs(self):
+        return [w for w in self.windows() if w != self.win]
+
+    def dismiss_dialogs(self, limit=5):
+        """Closes message boxes with Return, as a player presses OK; returns how many."""
+        closed = 0
+        while closed < limit:
+            dialogs = self.dialogs()
+            if not dialogs:
+                break
+            self.d.run("xdotool", "windowfocus", dialogs[0], "key", "Return")
+            time.sleep(0.4)
+            closed += 1
+        return closed
+
+    def output(self):
+        self.out.seek(0)
+        return self.out.read().decode("utf-8", "replace")
+
+    def rss_mb(self):
+        with open("/proc/%d/status" % self.proc.pid) as f:
+            for line in f:
+                if line.startswith("VmRSS:"):
+                    return int(line.split()[1]) / 1024
+        return 0
+
+    def quit(self, timeout=30):
+        """Closes the window as a window manager's close button does; the exit status."""
+        close_window(self.d.name, int(self.win))
+        try:
+            return self.proc.wait(timeout)
+        except subprocess.TimeoutExpired:
+            return None
 
     def windows(self):
         return self.d.run("xdotool", "search", "--onlyvisible", "--name", "もけろさん").split()
@@ -98,11 +149,50 @@ class Game:
         return self.proc.poll() is None
 
     def close(self):
-        self.proc.terminate()
-        try:
-            self.proc.wait(5)
-        except subprocess.TimeoutExpired:
-            self.proc.kill()
+        if self.proc.poll() is None:
+            self.proc.terminate()
+            try:
+                self.proc.wait(5)
+            except subprocess.TimeoutExpired:
+                self.proc.kill()
+                self.proc.wait()
+        self.out.close()
+
+
+class _ClientMessage(ctypes.Structure):
+    _fields_ = [("type", ctypes.c_int), ("serial", ctypes.c_ulong), ("send_event", ctypes.c_int),
+                ("display", ctypes.c_void_p), ("window", ctypes.c_ulong),
+                ("message_type", ctypes.c_ulong), ("format", ctypes.c_int),
+                ("data", ctypes.c_long * 5)]
+
+
+class _XEvent(ctypes.Union):
+    _fields_ = [("xclient", _ClientMessage), ("pad", ctypes.c_long * 24)]
+
+
+def close_window(display_name, win):
+    """Sends WM_DELETE_WINDOW, which no xdotool command of Debian 12's sends."""
+    x = ctypes.cdll.LoadLibrary(ctypes.util.find_library("X11"))
+    x.XOpenDisplay.restype = ctypes.c_void_p
+    x.XOpenDisplay.argtypes = [ctypes.c_char_p]
+    x.XInternAtom.restype = ctypes.c_ulong
+    x.XInternAtom.argtypes = [ctypes.c_void_p, ctypes.c_char_p, ctypes.c_int]
+    x.XSendEvent.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_int, ctypes.c_long,
+                             ctypes.POINTER(_XEvent)]
+    x.XFlush.argtypes = [ctypes.c_void_p]
+    x.XCloseDisplay.argtypes = [ctypes.c_void_p]
+    d = x.XOpenDisplay(display_name.encode())
+    if not d:
+        fail("cannot open display " + display_name)
+    ev = _XEvent()
+    ev.xclient.type = 33  # ClientMessage
+    ev.xclient.window = win
+    ev.xclient.message_type = x.XInternAtom(d, b"WM_PROTOCOLS", 0)
+    ev.xclient.format = 32
+    ev.xclient.data[0] = x.XInternAtom(d, b"WM_DELETE_WINDOW", 0)
+    x.XSendEvent(d, win, 0, 0, ctypes.byref(ev))
+    x.XFlush(d)
+    x.XCloseDisplay(d)
 
 
 def install(mokero, data, root):
@@ -127,11 +217,24 @@ TITLE = (250, 200, 40)
 STATES = [(200, 30 + 20 * i, 30) if i < 5 else (30, 20 * i, 200) for i in range(10)]
 
 
+def write_tone(path, seconds=0.5):
+    """A short 16-bit stereo tone: music that plays, loops and ends quickly."""
+    rate = 22050
+    frames = b"".join(struct.pack("<hh", v, v) for v in
+                      (int(8000 * math.sin(2 * math.pi * 440 * i / rate)) for i in range(int(rate * seconds))))
+    with wave.open(path, "wb") as w:
+        w.setnchannels(2)
+        w.setsampwidth(2)
+        w.setframerate(rate)
+        w.writeframes(frames)
+
+
 def generated_data(root):
     """A data folder whose pictures are solid colours, so the screen tells which shows."""
     data = os.path.join(root, "data")
     os.makedirs(os.path.join(data, "txt"))
     os.makedirs(os.path.join(data, "img"))
+    write_tone(os.path.join(data, "bgm.wav"))
     solid_gif(os.path.join(data, "img", "ttl.gif"), 40, 30, TITLE)
     for i, rgb in enumerate(STATES):
         solid_gif(os.path.join(data, "img", "%d.gif" % i), 30, 30, rgb)
@@ -223,6 +326,12 @@ def main():
         {"first-page": case_first_page, "installed": case_first_page, "cycle": case_cycle}[case](game, tmp)
         if not game.alive():
             fail("the game ended by itself")
+        # Closing the window ends the game cleanly; a sanitizer build's leak
+        # check runs then and would make the status non-zero.
+        status = game.quit()
+        if status != 0:
+            fail("closing the window did not end the game cleanly (status %s):\n%s"
+                 % (status, game.output()))
         print("1 passed, 0 failed")
     finally:
         if game:

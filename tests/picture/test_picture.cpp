@@ -8,6 +8,11 @@
 #include <QApplication>
 #include <QBuffer>
 #include <QTest>
+#include <chrono>
+#include <fcntl.h>
+#include <future>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -171,6 +176,21 @@ private slots:
     }
 
     void missingFileDoesNotLoad() { QVERIFY(gif::load(QStringLiteral("/nonexistent/x.gif")).isNull()); }
+
+    // A named pipe where a picture should be: opening it to read would wait
+    // for a writer for ever, and the game with it.
+    void namedPipeDoesNotLoad()
+    {
+        GameFixture g;
+        const QByteArray path = QFile::encodeName(g.path() + QStringLiteral("/img/p.gif"));
+        QCOMPARE(mkfifo(path.constData(), 0600), 0);
+        auto loaded = std::async(std::launch::async, [&] { return gif::load(QFile::decodeName(path)); });
+        if (loaded.wait_for(std::chrono::seconds(10)) != std::future_status::ready) {
+            ::close(::open(path.constData(), O_WRONLY | O_NONBLOCK));  // lets the reader go
+            QFAIL("gif::load waits on a named pipe");
+        }
+        QVERIFY(loaded.get().isNull());
+    }
 
     // A failed PicDraw leaves Pic cleared with its visibility as it was and
     // E as it was; the next good picture draws normally.

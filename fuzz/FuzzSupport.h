@@ -1,0 +1,30 @@
+// Shared by the fuzz targets: a headless application made once per process,
+// and a check that reports a broken rule as a crash, so libFuzzer keeps the
+// input that broke it.
+#pragma once
+
+#include <QApplication>
+#include <cstdio>
+#include <cstdlib>
+
+#define FUZZ_CHECK(cond)                                                                    \
+    do {                                                                                    \
+        if (!(cond)) {                                                                      \
+            std::fprintf(stderr, "%s:%d: rule broken: %s\n", __FILE__, __LINE__, #cond);   \
+            std::abort();                                                                   \
+        }                                                                                   \
+    } while (0)
+
+inline void fuzzApplication()
+{
+    static int argc = 1;
+    static char name[] = "fuzz";
+    static char* argv[] = {name, nullptr};
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    // Qt's warnings about hostile pictures would drown libFuzzer's own output.
+    qputenv("QT_LOGGING_RULES", "*.debug=false;*.warning=false");
+    // Made once and never destroyed: libFuzzer ends the process from inside
+    // exit(), where a QApplication torn down after the windows' statics crashes.
+    static QApplication* const app = new QApplication(argc, argv);
+    (void)app;
+}

@@ -1,0 +1,74 @@
+// Arbitrary bytes as a picture file, drawn into the main picture (PicDraw)
+// and into a report thumbnail (PicRepDraw) of a laid-out headless window.
+// A picture that cannot be loaded leaves its panel cleared and the scratch
+// picture E as it was; one that loads is within the decoder's size limits
+// and is drawn.
+#include "FuzzSupport.h"
+#include "GameFixture.h"
+#include "GifWriter.h"
+#include "picture/GifFile.h"
+
+namespace {
+
+GameFixture& fixture()
+{
+    static GameFixture* g = [] {
+        auto* f = new GameFixture;
+        f->raw(QStringLiteral("img/good.gif"),
+               testgif::encode({testgif::solid(QSize(3, 2), QColor(10, 200, 30))}));
+        f->fom().FormResize();
+        return f;
+    }();
+    return *g;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***)
+{
+    fuzzApplication();
+    fixture();
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    const QByteArray bytes(reinterpret_cast<const char*>(data), qsizetype(size));
+    GameFixture& g = fixture();
+    Fom& fom = g.fom();
+
+    if (const auto header = gif::readHeader(bytes)) {
+        FUZZ_CHECK(header->screen.width() >= 0 && header->screen.height() >= 0);
+        FUZZ_CHECK(header->firstFrame.width() >= 0 && header->firstFrame.height() >= 0);
+    }
+
+    g.raw(QStringLiteral("img/x.gif"), bytes);
+    g.raw(QStringLiteral("img/3m.gif"), bytes);
+    const QImage direct = gif::load(fom.ImgPath + QStringLiteral("x.gif"));
+    if (!direct.isNull()) {
+        FUZZ_CHECK(direct.width() <= gif::kMaxSide && direct.height() <= gif::kMaxSide);
+        FUZZ_CHECK(qint64(direct.width()) * direct.height() <= gif::kMaxPixels);
+    }
+
+    fom.PicDraw(QStringLiteral("good"));
+    FUZZ_CHECK(fom.Pic->hasDrawing());
+    const QImage before = fom.EPicture;
+
+    fom.PicDraw(QStringLiteral("x"));
+    if (direct.isNull()) {
+        FUZZ_CHECK(!fom.Pic->hasDrawing());
+        FUZZ_CHECK(fom.EPicture == before);
+    } else {
+        FUZZ_CHECK(fom.Pic->hasDrawing());
+        FUZZ_CHECK(fom.EPicture.size() == direct.size());
+        FUZZ_CHECK(fom.E->size() == direct.size());
+    }
+
+    fom.PicDraw(QStringLiteral("good"));
+    const bool drawn = fom.PicRepDraw(3);
+    FUZZ_CHECK(drawn == !direct.isNull());
+    FUZZ_CHECK(fom.PicRep[3]->hasDrawing() == drawn);
+    if (!drawn)
+        FUZZ_CHECK(fom.EPicture == before);
+    return 0;
+}

@@ -1,0 +1,91 @@
+#!/usr/bin/env python3
+"""Writes the fuzz targets' seed corpus into fuzz/corpus/ (run it again after
+changing a target's input format). Seeds are small and each shows one kind
+of input the target should start from."""
+import os
+import struct
+import sys
+import tempfile
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+sys.path.insert(0, os.path.join(HERE, "..", "tests", "e2e"))
+from gif import solid_gif  # noqa: E402
+
+
+def sjis(lines):
+    return "".join(l + "\r\n" for l in lines).encode("cp932")
+
+
+def engine(scripts, actions):
+    out = b""
+    for name, lines in scripts.items():
+        out += b"@@" + name.encode() + b"\n" + (lines if isinstance(lines, bytes) else sjis(lines))
+    return out + b"@@!\n" + actions.encode()
+
+
+def gif_bytes(w, h, rgb):
+    with tempfile.TemporaryDirectory() as tmp:
+        path = os.path.join(tmp, "x.gif")
+        solid_gif(path, w, h, rgb)
+        with open(path, "rb") as f:
+            return f.read()
+
+
+def animated(frames):
+    one = gif_bytes(4, 3, (200, 30, 30))
+    head, image = one[:13 + 12], one[13 + 12:-1]  # header + 4-colour table, one image
+    gce = b"\x21\xf9\x04\x04" + struct.pack("<H", 1) + b"\x00\x00"
+    loop = b"\x21\xff\x0bNETSCAPE2.0\x03\x01\x00\x00\x00"
+    return head + loop + (gce + image) * frames + b";"
+
+
+SEEDS = {
+    "reader": {
+        "plain": sjis(["研究所へようこそ。", "", "二行目▼"]),
+        "breaks": b"a\rb\nc\r\n\r\n\rd\n\r",
+        "bad-cp932": b"\x81\x20\x82\r\n\xfd\xfe\xff\xa0\x80\x81",
+        "long-line": bytes([5, ord("x"), 128]) + b"ab\r\ncd\r\n",
+        "chunk-edge": bytes([8, ord("\r"), 64]) + b"q\r\nz",
+    },
+    "engine": {
+        "cycle": engine({
+            "opn": ["研究所へようこそ。", "二行目", "三行目", "四行目", "五行目▼", "tugi"],
+            "rep": ["レポート rep0 rep1", "点数 repten", ">jdg"],
+            "end0": ["合格 rep8", ">end"],
+            "end1": ["不合格 rep9", ">end"],
+        }, "LLLLttLLt0123456789BbB S LLtLL"),
+        "jumps": engine({
+            "opn": ["x", ">ive a"],
+            "a": ["in a", ">ive sub/c"],
+            "sub/c": ["in c", "", ">ive ../opn"],
+        }, "RtttLLLtRttt"),
+        "self-jump": engine({"opn": [">ive opn"], "rep": [">end"]}, "LB S Lt"),
+        "empty-lines": engine({
+            "opn": ["", "1", "2", "", "3", "4", "5", "6", "7", "▽8", ">game", "9", ""],
+        }, "TTTTTTLTTTTLTTTLRtM"),
+        "empty-script": engine({"opn": ["x", ">ive b"], "b": b""}, "LTTTTT0T"),
+    },
+    "picture": {
+        "solid": gif_bytes(3, 2, (10, 200, 30)),
+        "animated": animated(3),
+        "empty-screen": b"GIF89a\x00\x00\x00\x00\x00\x00\x00" + gif_bytes(2, 2, (1, 2, 3))[13 + 12:],
+    },
+    "mci": {
+        "loop": b"\x10open \"/a b/bgm.wav\" alias MIDI\0\x10play MIDI notify\0\x0fstatus MIDI mode\0"
+                b"\x00seek MIDI to start\0\xffplay MIDI from 0\0\x05status midi mode\0\x10close MIDI notify\0",
+        "bad-open": b"\x10open \"/bad\" alias MIDI\0\x10status MIDI mode\0\x10play MIDI\0",
+    },
+}
+
+
+def main():
+    for target, seeds in SEEDS.items():
+        folder = os.path.join(HERE, "corpus", target)
+        os.makedirs(folder, exist_ok=True)
+        for name, data in seeds.items():
+            with open(os.path.join(folder, name), "wb") as f:
+                f.write(data)
+
+
+if __name__ == "__main__":
+    main()

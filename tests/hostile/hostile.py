@@ -1,0 +1,412 @@
+#!/usr/bin/env python3
+"""The real game on broken data folders, played through a whole tour.
+
+Every case installs the game into a fresh folder (its path has spaces and
+Japanese characters) with a small generated data folder, breaks that folder
+in one way, starts the game on a private X server and plays: the opening, a
+click, a right-click skip, answers, the report board opened and closed, a
+submission, the review and an ending skipped through to the next opening.
+Message boxes are closed with Return as a player would. Throughout, the game
+must stay alive, keep answering (the board changes the screen), keep its
+resident memory under a bound, and end cleanly when its window is closed.
+
+usage: hostile.py MOKERO [--rss-mb N] [--jobs N] [CASE ...]
+"""
+import argparse
+import os
+import random
+import shutil
+import struct
+import subprocess
+import sys
+import tempfile
+import time
+import traceback
+from concurrent.futures import ThreadPoolExecutor
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+sys.path.insert(0, os.path.join(HERE, "..", "e2e"))
+import e2e  # noqa: E402
+from e2e import Display, Game, TITLE, generated_data, install, near, write_script  # noqa: E402
+from gif import solid_gif  # noqa: E402
+
+WHITE = (255, 255, 255)
+
+
+class CaseFailed(Exception):
+    pass
+
+
+# e2e's helpers end the process on a failure; here a failure ends one case.
+def _fail(msg):
+    raise CaseFailed(msg)
+
+
+e2e.fail = _fail
+
+
+# ---- ways to break a data folder ---------------------------------------
+
+def gifs(folder):
+    img = os.path.join(folder, "img")
+    return [os.path.join(img, f) for f in sorted(os.listdir(img)) if f.endswith(".gif")]
+
+
+def write(path, data):
+    with open(path, "wb") as f:
+        f.write(data)
+
+
+def rewrite_gifs(make):
+    def apply(folder):
+        for i, path in enumerate(gifs(folder)):
+            with open(path, "rb") as f:
+                old = f.read()
+            write(path, make(old, i))
+    return apply
+
+
+def claims_huge(old, i):
+    # A logical screen or a first frame of 60000 x 60000 pixels, in a few bytes.
+    if i % 2:
+        return b"GIF89a" + struct.pack("<HHBBB", 60000, 60000, 0, 0, 0) + \
+            b",\0\0\0\0\1\0\1\0\0\2\2\x4c\x01\0;"
+    return b"GIF89a" + struct.pack("<HHBBB", 1, 1, 0, 0, 0) + \
+        b"," + struct.pack("<HHHHB", 0, 0, 60000, 60000, 0) + b"\2\2\x4c\x01\0;"
+
+
+def random_bytes(seed, n):
+    return random.Random(seed).randbytes(n)
+
+
+def big_picture(folder):
+    subprocess.run(["convert", "-size", "5000x5000", "xc:rgb(250,200,40)",
+                    os.path.join(folder, "img", "ttl.gif")], check=True)
+
+
+def animated_title(folder, frames=500):
+    """The title as an animation; only its first frame (the title colour) is shown."""
+    path = os.path.join(folder, "img", "ttl.gif")
+    solid_gif(path, 40, 30, TITLE)
+    with open(path, "rb") as f:
+        one = f.read()
+    head, image = one[:13 + 12], one[13 + 12:-1]
+    rng = random.Random(8)
+    out = head + b"\x21\xff\x0bNETSCAPE2.0\x03\x01\x00\x00\x00"
+    for n in range(frames):
+        # Every later frame brings a colour table of its own.
+        table = bytes(TITLE) + bytes(9) if n == 0 else rng.randbytes(3) + bytes(9)
+        gce = b"\x21\xf9\x04\x04\x02\x00\x00\x00"
+        desc = image[:9] + bytes([0x81])  # a local table of four colours
+        out += gce + desc + table + image[10:]
+    write(path, out + b";")
+
+
+def script(name, data):
+    def apply(folder):
+        write(os.path.join(folder, "txt", name + ".txt"), data)
+    return apply
+
+
+def lines(name, *text):
+    def apply(folder):
+        write_script(folder, name, list(text))
+    return apply
+
+
+def bad_cp932_everywhere(folder):
+    bad = [b"\x81", b"\xa0\x80\xfd\xfe\xff", b"\x82\x20\x83\x7f", b">ive \x81\x7f\xfd",
+           b"\xe0\x3f\xfc", b"rep0 \x85\x40 repten \x81"]
+    for name in ("opn", "rep", "end0", "end1"):
+        write(os.path.join(folder, "txt", name + ".txt"), b"\r\n".join(bad) + b"\r\n\x81")
+
+
+def music(data):
+    def apply(folder):
+        path = os.path.join(folder, "bgm.wav")
+        if data is None:
+            os.remove(path)
+        else:
+            with open(path, "rb") as f:
+                old = f.read()
+            write(path, data(old))
+    return apply
+
+
+def wav_claiming_gigabytes(old):
+    fmt = old[12:36]  # the tone's "fmt " chunk
+    return b"RIFF" + struct.pack("<I", 0xFFFFFFF0) + b"WAVE" + fmt + \
+        b"data" + struct.pack("<I", 0xFFFFFFC0) + old[44:1044]
+
+
+def remove(*names):
+    def apply(folder):
+        for n in names:
+            shutil.rmtree(os.path.join(folder, n))
+    return apply
+
+
+def named_pipes(folder):
+    """Scripts and pictures as named pipes: opening one to read would wait for ever."""
+    for path in [os.path.join(folder, "txt", f) for f in os.listdir(os.path.join(folder, "txt"))] + \
+            gifs(folder):
+        os.remove(path)
+        os.mkfifo(path)
+
+
+# ---- the table ---------------------------------------------------------
+# name, how the folder is broken, and what the tour must see: `dialogs` is
+# True when message boxes must appear, False when none may, None when either
+# is right; `opening` is the main picture's colour on the first page, or None.
+
+class Case:
+    def __init__(self, name, breaker=None, dialogs=False, opening=None, readonly=False,
+                 folder=None, hear=False):
+        self.name, self.breaker, self.dialogs, self.opening = name, breaker, dialogs, opening
+        self.readonly, self.folder, self.hear = readonly, folder, hear
+
+
+CASES = [
+    Case("no txt folder", remove("txt"), dialogs=True),
+    Case("no img folder", remove("img"), opening=WHITE),
+    Case("pictures of zero bytes", rewrite_gifs(lambda old, i: b""), opening=WHITE),
+    Case("pictures of random bytes",
+         rewrite_gifs(lambda old, i: (b"GIF89a" if i % 2 else b"") + random_bytes(i, 3000)), opening=WHITE),
+    Case("pictures cut short", rewrite_gifs(lambda old, i: old[:len(old) // 2]), opening=WHITE),
+    Case("pictures claiming 60000 x 60000", rewrite_gifs(claims_huge), opening=WHITE),
+    Case("a 5000 x 5000 picture", big_picture),
+    Case("an animation of 500 frames", animated_title, opening=TITLE),
+    Case("opening of random bytes", script("opn", random_bytes(1, 64 * 1024)), dialogs=None),
+    Case("a 50 MB line without a break", script("opn", b"x" * (50 << 20))),
+    Case("a million empty lines", script("opn", b"\r\n" * 1000000 + "最後の行".encode("cp932"))),
+    Case("a script that jumps to itself", lines("opn", ">ive opn"), dialogs=True),
+    Case("an opening that starts a new game", lines("opn", ">end"), dialogs=True),
+    Case("a jump out through ..", lines("opn", "一行", ">ive ../../../../../etc/passwd"), dialogs=True),
+    Case("a jump to an absolute path", lines("opn", "一行", ">ive /etc/hostname"), dialogs=True),
+    Case("a jump into a missing folder", lines("opn", "一行", ">ive no/such/folder"), dialogs=True),
+    Case("a jump name holding a NUL", script("opn", b"x\r\n>ive opn\x00b\r\n"), dialogs=True),
+    Case("a jump name of 10000 characters", lines("opn", "一行", ">ive " + "あa" * 5000), dialogs=True),
+    Case("invalid code page 932 everywhere", bad_cp932_everywhere, dialogs=None),
+    Case("no music", music(None)),
+    Case("music of zero bytes", music(lambda old: b"")),
+    Case("music cut short", music(lambda old: old[:600])),
+    Case("music of random bytes", music(lambda old: random_bytes(3, 100000))),
+    Case("music claiming gigabytes", music(wav_claiming_gigabytes)),
+    Case("scripts and pictures as named pipes", named_pipes, dialogs=True),
+    Case("a read-only file system", readonly=True),
+    Case("a program folder with spaces and Japanese", folder="  研究 所 (テスト)/もけろ さん の フォルダ  ",
+         hear=True),
+]
+
+
+# ---- the tour ----------------------------------------------------------
+
+class Tour:
+    def __init__(self, game, tmp, rss_limit):
+        self.g, self.tmp, self.rss_limit = game, tmp, rss_limit
+        self.dialogs = 0
+        self.rss = 0
+        self.shots = 0
+
+    def check(self, what):
+        if not self.g.alive():
+            raise CaseFailed("the game ended %s (status %s):\n%s"
+                             % (what, self.g.proc.returncode, self.g.output()[-3000:]))
+        self.dialogs += self.g.dismiss_dialogs()
+        self.rss = max(self.rss, self.g.rss_mb())
+        if self.rss > self.rss_limit:
+            raise CaseFailed("resident memory %d MB > %d MB %s" % (self.rss, self.rss_limit, what))
+
+    def click(self, ux, uy, button=1, what="after a click"):
+        self.g.click(ux, uy, button)
+        self.check(what)
+
+    def shot(self):
+        self.shots += 1
+        return self.g.shot(os.path.join(self.tmp, "shot%d.png" % self.shots))
+
+    def changes_from(self, before, timeout=3.0):
+        """Whether the screen changes from `before` within `timeout` (a busy machine repaints late)."""
+        deadline = time.time() + timeout
+        while True:
+            now = self.shot()
+            if changed(before, now):
+                return now
+            if time.time() > deadline:
+                return None
+            time.sleep(0.2)
+
+    def choice_phase(self):
+        # The answer buttons stand where the text area and bare window are otherwise.
+        return self.g.darkest(self.shot(), 6.1, 0.1, 1.8, 3.8) < 0.5
+
+    def skip_to_choice(self, what):
+        for _ in range(8):
+            if self.choice_phase():
+                return
+            self.click(3, 5, 3, what)
+            time.sleep(0.6)
+            self.check(what)
+        raise CaseFailed("the choice phase never opened " + what)
+
+
+def changed(a, b):
+    r = subprocess.run(["compare", "-metric", "AE", a, b, "null:"], capture_output=True, text=True)
+    return float(r.stderr.split()[0]) > 200
+
+
+# Board places: its grid is 8 by 6 over the whole window (8.2 by 6.2 units).
+def board(col, row):
+    return (col + 0.5) * 8.2 / 8 - 0.1, (row + 0.5) * 6.2 / 6 - 0.1
+
+
+def tour(game, tmp, case, rss_limit):
+    t = Tour(game, tmp, rss_limit)
+    time.sleep(0.5)
+    t.check("at start-up")
+    if case.opening is not None:
+        deadline = time.time() + 3
+        while not near(game.pixel(t.shot(), 2, 2), case.opening, 12):
+            if time.time() > deadline:
+                raise CaseFailed("main picture at the opening is %s, not %s"
+                                 % (game.pixel(t.shot(), 2, 2), case.opening))
+            time.sleep(0.2)
+    t.click(3, 5, 1, "after the first click")
+    t.skip_to_choice("after a right-click skip")
+
+    for n in (0, 4, 9):
+        t.click(7, 0.5 * n + 0.25, 1, "after an answer")
+    before = t.shot()
+    t.click(7, 5.25, 1, "after opening the board")  # レポート
+    opened = t.changes_from(before)
+    if not opened:
+        raise CaseFailed("opening the report board did not change the screen")
+    t.click(*board(1, 5), 1, "after closing the board")  # 研究所
+    if not t.changes_from(opened):
+        raise CaseFailed("closing the report board did not change the screen")
+
+    t.click(7, 5.25, 1, "after opening the board again")
+    t.click(*board(0, 5), 1, "after the submission")  # 提出
+    time.sleep(0.3)
+    t.check("during the review")
+    # The review, its ending, and the next opening, each skipped through.
+    for _ in range(3):
+        t.click(3, 5, 1, "in the review")
+        t.skip_to_choice("after the review")
+
+    if game.d.run("xdotool", "getwindowname", game.win).strip() != "もけろさん":
+        raise CaseFailed("the window no longer carries its title")
+    t.check("at the end")
+    return t
+
+
+# ---- running a case ----------------------------------------------------
+
+def hears_music(path):
+    """True when SDL's disk output holds sound that is not silence."""
+    try:
+        with open(path, "rb") as f:
+            data = f.read()
+    except OSError:
+        return False
+    return any(b != 0 for b in data[4096:200000])
+
+
+def read_only_argv(folder, exe):
+    """The program folder bound read-only over itself in a mount namespace of
+    the game's own (root), or made unwritable (any other user)."""
+    if os.geteuid() != 0:
+        subprocess.run(["chmod", "-R", "a-w", folder], check=True)
+        return [exe], "chmod -R a-w as a non-root user"
+    probe = subprocess.run(["unshare", "-m", "true"], capture_output=True)
+    if probe.returncode != 0:
+        return None, "cannot make a mount namespace: " + probe.stderr.decode(errors="replace")
+    script = 'mount --make-rprivate / && mount --bind "$1" "$1" && mount -o remount,bind,ro "$1" "$1" ' \
+             '&& if touch "$1/probe" 2>/dev/null; then echo writable >&2; exit 3; fi && exec "$2"'
+    return ["unshare", "-m", "sh", "-c", script, "sh", folder, exe], "a read-only bind mount (unshare -m)"
+
+
+def run_case(mokero, case, rss_limit):
+    tmp = tempfile.mkdtemp(prefix="mokero-hostile-")
+    display = game = None
+    note = ""
+    try:
+        data = generated_data(os.path.join(tmp, "made"))
+        root = os.path.join(tmp, "root")
+        if case.folder:
+            root = os.path.join(root, os.path.dirname(case.folder))
+        folder = install(mokero, data, root)
+        if case.folder:
+            new = os.path.join(root, os.path.basename(case.folder))
+            os.rename(folder, new)
+            folder = new
+        exe = os.path.join(folder, "mokero")
+        if case.breaker:
+            case.breaker(folder)
+        argv = [exe]
+        if case.readonly:
+            argv, note = read_only_argv(folder, exe)
+            if argv is None:
+                return case.name, "skipped", note
+        display = Display()
+        env = dict(display.env)
+        audio = os.path.join(tmp, "audio.raw")
+        if case.hear:
+            env.update(SDL_AUDIODRIVER="disk", SDL_DISKAUDIOFILE=audio)
+        game = Game(display, exe, env=env, argv=argv)
+        t = tour(game, tmp, case, rss_limit)
+        if case.dialogs is True and t.dialogs == 0:
+            raise CaseFailed("no message box appeared")
+        if case.dialogs is False and t.dialogs:
+            raise CaseFailed("%d message boxes appeared" % t.dialogs)
+        if case.hear and not hears_music(audio):
+            raise CaseFailed("no music was played")
+        status = game.quit()
+        if status != 0:
+            raise CaseFailed("closing the window did not end the game cleanly (status %s):\n%s"
+                             % (status, game.output()[-3000:]))
+        detail = "%d message boxes, %d MB at most" % (t.dialogs, t.rss)
+        return case.name, "passed", detail + (", " + note if note else "")
+    except CaseFailed as e:
+        out = game.output()[-2000:] if game else ""
+        return case.name, "FAILED", str(e) + ("\n--- game output ---\n" + out if out.strip() else "")
+    except Exception:
+        return case.name, "FAILED", traceback.format_exc()
+    finally:
+        if game:
+            game.close()
+        if display:
+            display.close()
+        if os.environ.get("KEEP_E2E") is None:
+            subprocess.run(["chmod", "-R", "u+w", tmp])
+            shutil.rmtree(tmp, ignore_errors=True)
+
+
+def main():
+    ap = argparse.ArgumentParser()
+    ap.add_argument("mokero")
+    ap.add_argument("cases", nargs="*")
+    ap.add_argument("--rss-mb", type=int, default=300)
+    ap.add_argument("--jobs", type=int, default=max(4, min(12, 2 * (os.cpu_count() or 2))))
+    args = ap.parse_args()
+    for tool in ("Xvfb", "xdotool", "import", "convert", "compare"):
+        if not shutil.which(tool):
+            print("FAIL: %s is missing (tools/setup-debian.sh installs it)" % tool)
+            return 1
+    cases = [c for c in CASES if not args.cases or c.name in args.cases]
+    if args.cases and len(cases) != len(args.cases):
+        print("unknown case; the cases are:\n  " + "\n  ".join(c.name for c in CASES))
+        return 2
+    with ThreadPoolExecutor(args.jobs) as pool:
+        results = list(pool.map(lambda c: run_case(args.mokero, c, args.rss_mb), cases))
+    failed = 0
+    for name, outcome, detail in results:
+        print("%-45s %s  %s" % (name, outcome, detail))
+        failed += outcome == "FAILED"
+    print("%d passed, %d failed, %d skipped" % (
+        sum(r[1] == "passed" for r in results), failed, sum(r[1] == "skipped" for r in results)))
+    return 1 if failed else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
