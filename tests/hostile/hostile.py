@@ -317,6 +317,8 @@ def read_only_argv(folder, exe):
     the game's own (root), or made unwritable (any other user)."""
     if os.geteuid() != 0:
         subprocess.run(["chmod", "-R", "a-w", folder], check=True)
+        if os.access(folder, os.W_OK):
+            return None, "chmod -R a-w left the folder writable"
         return [exe], "chmod -R a-w as a non-root user"
     probe = subprocess.run(["unshare", "-m", "true"], capture_output=True)
     if probe.returncode != 0:
