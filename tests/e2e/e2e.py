@@ -11,6 +11,7 @@ The case "installed" starts MOKERO where it lies (DATA_DIR is not used).
 """
 import ctypes
 import ctypes.util
+import fcntl
 import math
 import os
 import shutil
@@ -32,24 +33,49 @@ def fail(msg):
     sys.exit(1)
 
 
+class _XvfbTurn:
+    """One X server of these tests starts or stops at a time, across processes:
+    a server that stops unlinks its socket by name, and takes with it the
+    socket of a new server that was just given the same display number."""
+    def __enter__(self):
+        self.f = open(os.path.join(tempfile.gettempdir(), "mokero-xvfb.lock"), "a")
+        fcntl.flock(self.f, fcntl.LOCK_EX)
+
+    def __exit__(self, *exc):
+        fcntl.flock(self.f, fcntl.LOCK_UN)
+        self.f.close()
+
+
 class Display:
     def __init__(self):
-        r, w = os.pipe()
-        self.xvfb = subprocess.Popen(
-            ["Xvfb", "-displayfd", str(w), "-screen", "0", "%dx%dx24" % SCREEN, "-nolisten", "tcp"],
-            pass_fds=(w,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-        os.close(w)
-        with os.fdopen(r) as f:
-            self.name = ":" + f.readline().strip()
+        with _XvfbTurn():
+            r, w = os.pipe()
+            # -noreset: the server must not reset whenever its last client (an
+            # xdotool call before the game is connected) goes away.
+            self.log = tempfile.TemporaryFile()
+            self.xvfb = subprocess.Popen(
+                ["Xvfb", "-displayfd", str(w), "-screen", "0", "%dx%dx24" % SCREEN, "-nolisten", "tcp",
+                 "-noreset"], pass_fds=(w,), stdout=subprocess.DEVNULL, stderr=self.log)
+            os.close(w)
+            with os.fdopen(r) as f:
+                self.name = ":" + f.readline().strip()
         self.env = dict(os.environ, DISPLAY=self.name, SDL_AUDIODRIVER="dummy")
         self.env.pop("QT_QPA_PLATFORM", None)
+        if subprocess.run(["xdpyinfo"], env=self.env, capture_output=True).returncode != 0:
+            fail("Xvfb on %s does not answer:\n%s" % (self.name, self.output()))
+
+    def output(self):
+        self.log.seek(0)
+        return self.log.read().decode("utf-8", "replace")
 
     def run(self, *args):
         return subprocess.run(args, env=self.env, capture_output=True, text=True, timeout=30).stdout
 
     def close(self):
-        self.xvfb.terminate()
-        self.xvfb.wait()
+        with _XvfbTurn():
+            self.xvfb.terminate()
+            self.xvfb.wait()
+        self.log.close()
 
 
 class Game:
@@ -67,7 +93,8 @@ class Game:
             self.win = self.main_window()
             time.sleep(0.1)
         if not self.win:
-            fail("no window named もけろさん appeared\n" + self.output())
+            fail("no window named もけろさん appeared\n%s\n--- X server ---\n%s"
+                 % (self.output(), self.d.output()))
         time.sleep(0.5)
         self.x, self.y, self.w, self.h = self.geometry(self.win)
 
