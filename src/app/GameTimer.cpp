@@ -1,5 +1,7 @@
 #include "app/GameTimer.h"
 
+#include <algorithm>
+
 GameTimer::GameTimer(const QString& name, bool enabled, int intervalMs, QObject* parent)
     : QObject(parent), enabled_(enabled), interval_(intervalMs < 0 ? 0 : intervalMs)
 {
@@ -41,7 +43,7 @@ int GameTimer::delayFor(qint64& startNs, qint64& next, int intervalMs, qint64 no
 {
     const qint64 period = qint64(intervalMs) * 1'000'000;
     qint64 due = startNs + next * period;
-    if (nowNs - due > period) {
+    if (nowNs - due > std::max(period, kCatchUpNs)) {
         startNs = nowNs;
         next = 1;
         due = nowNs + period;

@@ -26,10 +26,17 @@ public:
 
     // The wait before the next tick, in ms, for the tick numbered `next`
     // (1 = the first after the restart) of a schedule that began at
-    // `startNs`. When the schedule has fallen more than one interval behind
-    // (the program was busy), it begins anew at `nowNs` rather than firing a
-    // burst of ticks to catch up; `startNs` and `next` are updated then.
+    // `startNs`. Ticks that are behind come at once until the schedule is
+    // kept again; when it has fallen more than one interval behind, and more
+    // than kCatchUpNs (the program was busy), it begins anew at `nowNs`
+    // rather than firing a long burst of ticks; `startNs` and `next` are
+    // updated then.
     static int delayFor(qint64& startNs, qint64& next, int intervalMs, qint64 nowNs);
+
+    // How far a 1 ms schedule may fall behind and still catch up: a short
+    // hiccup of the machine (another process, a slow repaint) must not cost
+    // skip mode its ticks, while a long stall must not end in a burst.
+    static constexpr qint64 kCatchUpNs = 20'000'000;
 
 signals:
     void Timer();

@@ -19,8 +19,10 @@ void PicturePanel::setBackColor(const QColor& c)
 
 void PicturePanel::clearDrawing()
 {
-    if (drawing_.isNull())
+    if (!drawn_)
         return;
+    drawn_ = false;
+    picture_ = QImage();
     drawing_ = QImage();
     update();
 }
@@ -33,26 +35,40 @@ void PicturePanel::drawStretched(const QImage& picture)
         clearDrawing();
         return;
     }
-    // The cleared panel shows through transparent pixels, so paint the
-    // picture over the back colour once, here, not at every repaint.
-    QImage canvas(target, QImage::Format_ARGB32_Premultiplied);
-    canvas.fill(back_);
-    {
-        QPainter p(&canvas);
-        p.setRenderHint(QPainter::SmoothPixmapTransform);
-        p.drawImage(QRect(QPoint(0, 0), target), picture);
-    }
-    canvas.setDevicePixelRatio(dpr);
-    drawing_ = std::move(canvas);
+    picture_ = picture;  // shared, not copied: the caller's next load replaces its own
+    target_ = target;
+    drawnBack_ = back_;
+    drawnDpr_ = dpr;
+    drawn_ = true;
+    drawing_ = QImage();
     update();
+}
+
+const QImage& PicturePanel::drawing() const
+{
+    if (drawing_.isNull() && !picture_.isNull()) {
+        // The cleared panel shows through transparent pixels, so paint the
+        // picture over the back colour once, not at every repaint.
+        QImage canvas(target_, QImage::Format_ARGB32_Premultiplied);
+        canvas.fill(drawnBack_);
+        {
+            QPainter p(&canvas);
+            p.setRenderHint(QPainter::SmoothPixmapTransform);
+            p.drawImage(QRect(QPoint(0, 0), target_), picture_);
+        }
+        canvas.setDevicePixelRatio(drawnDpr_);
+        drawing_ = std::move(canvas);
+        picture_ = QImage();
+    }
+    return drawing_;
 }
 
 void PicturePanel::paintEvent(QPaintEvent*)
 {
     QPainter p(this);
     p.fillRect(rect(), back_);
-    if (!drawing_.isNull())
-        p.drawImage(QPoint(0, 0), drawing_);
+    if (hasDrawing())
+        p.drawImage(QPoint(0, 0), drawing());
 }
 
 void PicturePanel::resizeEvent(QResizeEvent*)

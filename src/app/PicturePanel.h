@@ -20,9 +20,9 @@ public:
     // Draws the whole of `picture` stretched over the whole panel (the aspect
     // ratio is not kept), replacing what was drawn there.
     void drawStretched(const QImage& picture);
-    bool hasDrawing() const { return !drawing_.isNull(); }
+    bool hasDrawing() const { return drawn_; }
     // The drawing as shown, in device pixels; null when cleared.
-    const QImage& drawing() const { return drawing_; }
+    const QImage& drawing() const;
 
     // Inner size in pixels (the panel's pixel scale).
     int scaleWidthPx() const { return width(); }
@@ -33,6 +33,15 @@ protected:
     void resizeEvent(QResizeEvent*) override;
 
 private:
+    // The stretching is done when the drawing is first needed (painted or
+    // asked for), not at the draw call: a hidden panel, such as the report
+    // thumbnails laid out at every resize, then costs only the decoding. What
+    // it is stretched from, to and over is fixed at the draw call.
     QColor back_{Qt::white};
-    QImage drawing_;
+    bool drawn_ = false;
+    mutable QImage picture_;  // released once stretched
+    QSize target_;
+    QColor drawnBack_;
+    qreal drawnDpr_ = 1;
+    mutable QImage drawing_;
 };

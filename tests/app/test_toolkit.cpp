@@ -51,6 +51,8 @@ private slots:
         QTest::newRow("1 ms, a fraction before due") << 1 << qint64(6) << 5.3 << 1 << false;
         QTest::newRow("1 ms, behind: no wait") << 1 << qint64(6) << 6.4 << 0 << false;
         QTest::newRow("stalled: count anew") << 100 << qint64(2) << 450.0 << 100 << true;
+        QTest::newRow("1 ms, a short hiccup: catch up") << 1 << qint64(6) << 15.0 << 0 << false;
+        QTest::newRow("1 ms, a long stall: count anew") << 1 << qint64(6) << 40.0 << 1 << true;
     }
     void drift()
     {

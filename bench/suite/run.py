@@ -1,0 +1,449 @@
+#!/usr/bin/env python3
+"""The benchmark suite: the game beside a bare Qt window and a peer engine.
+
+usage: run.py BUILD_DIR [--runs N] [--quick] [--markdown FILE]
+
+BUILD_DIR holds a build of the game with the benchmarks (mokero,
+bench/suite/*). Every program runs on one private Xvfb screen, one after the
+other within each run, so that all three see the same load; the table gives
+the median of the runs. The peer is Debian's onscripter running a minimal
+game written here: the same long text script, the same picture and the same
+looping WAV as the game's minimal data folder.
+"""
+import argparse
+import datetime
+import os
+import shutil
+import signal
+import statistics
+import subprocess
+import sys
+import tempfile
+import time
+import wave
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+REPO = os.path.dirname(os.path.dirname(HERE))
+SCREEN = (1366, 768)
+LINES = 10000
+PEER = "/usr/games/onscripter"
+
+
+def line_text(i):
+    return "これは長い台本の %d 行目です。" % i
+
+
+# ---- the minimal games ----
+
+def write_tone(path, seconds=5.0):
+    """A looping WAV in the bundled music's format: 16-bit mono, 22.05 kHz."""
+    import math
+    import struct
+    rate = 22050
+    frames = b"".join(struct.pack("<h", int(6000 * math.sin(2 * math.pi * 440 * i / rate)))
+                      for i in range(int(rate * seconds)))
+    with wave.open(path, "wb") as w:
+        w.setnchannels(1)
+        w.setsampwidth(2)
+        w.setframerate(rate)
+        w.writeframes(frames)
+
+
+def write_our_game(root, mokero, wav):
+    """The game's executable beside a data folder: the long script as the
+    opening, the bundled 600 x 600 pictures, the looping WAV."""
+    folder = os.path.join(root, "mokero")
+    os.makedirs(os.path.join(folder, "txt"))
+    shutil.copytree(os.path.join(REPO, "data", "img"), os.path.join(folder, "img"))
+    shutil.copy2(mokero, folder)
+    shutil.copy2(wav, os.path.join(folder, "bgm.wav"))
+    with open(os.path.join(folder, "txt", "opn.txt"), "wb") as f:
+        f.write("".join(line_text(i) + "\r\n" for i in range(1, LINES + 1)).encode("cp932"))
+    return folder
+
+
+def peer_font():
+    for path in ("/usr/share/fonts/opentype/ipafont-gothic/ipag.ttf",
+                 "/usr/share/fonts/truetype/fonts-japanese-gothic.ttf",
+                 "/usr/share/fonts/opentype/noto/NotoSansCJK-Regular.ttc"):
+        if os.path.exists(path):
+            return path
+    return None
+
+
+def write_peer_game(root, wav):
+    """The same game for the peer: four lines to a page, each page waiting
+    for a click, the picture and the music; a white screen after the last
+    line tells the watcher that a skip has run through."""
+    folder = os.path.join(root, "peer")
+    os.makedirs(folder)
+    shutil.copy2(os.path.join(REPO, "data", "img", "ttl.gif"), os.path.join(folder, "pic.gif"))
+    shutil.copy2(wav, os.path.join(folder, "bgm.wav"))
+    os.symlink(peer_font(), os.path.join(folder, "default.ttf"))
+    script = [";mode800", "*define", "game", "*start", 'bgm "bgm.wav"',
+              'lsp 1,":c;pic.gif",100,0', "print 1", "!s0"]
+    for i in range(1, LINES + 1):
+        script.append(line_text(i) + ("\\" if i % 4 == 0 else ""))
+    script += ["bg white,1", "click", "end"]
+    with open(os.path.join(folder, "0.txt"), "wb") as f:
+        f.write("".join(l + "\r\n" for l in script).encode("cp932"))
+    return folder
+
+
+# ---- the screen ----
+
+def round_half_even(x):
+    return round(x)
+
+
+def game_geometry():
+    """Where the game's window (and the reference window) lies on the screen,
+    and its text area and choice panel, by the game's own layout rules."""
+    sw, sh = SCREEN
+    h = round(sh * 15 / 10 * 8 / 15)
+    w = round(round_half_even(h * 15 / 6) * 8 / 15)
+    x = int((sw * 15 - w * 15) / 2 / 15 + 0.5)
+    y = int((sh * 15 - h * 15) / 2 / 15 + 0.5)
+
+    def edge(tenths, px, units):
+        return (2 * tenths * px + units) // (2 * units)
+
+    def cell(left, top, width, height):
+        x0, x1 = edge(1 + left, w, 82), edge(1 + left + width, w, 82)
+        y0, y1 = edge(1 + top, h, 62), edge(1 + top + height, h, 62)
+        return (x + x0, y + y0, x1 - x0, y1 - y0)
+
+    return {"text": cell(0, 40, 80, 20), "choice": cell(60, 0, 20, 60)}
+
+
+class Display:
+    def __init__(self):
+        r, w = os.pipe()
+        self.xvfb = subprocess.Popen(
+            ["Xvfb", "-displayfd", str(w), "-screen", "0", "%dx%dx24" % SCREEN, "-nolisten", "tcp", "-br"],
+            pass_fds=(w,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        os.close(w)
+        with os.fdopen(r) as f:
+            self.name = ":" + f.readline().strip()
+        self.env = dict(os.environ, DISPLAY=self.name, SDL_AUDIODRIVER="dummy",
+                        XDG_RUNTIME_DIR=tempfile.mkdtemp(prefix="mokero-bench-xdg-"))
+        self.env.pop("QT_QPA_PLATFORM", None)
+
+    def close(self):
+        self.xvfb.terminate()
+        self.xvfb.wait()
+
+
+class Watcher:
+    def __init__(self, exe, env):
+        self.p = subprocess.Popen([exe], stdin=subprocess.PIPE, stdout=subprocess.PIPE, text=True, env=env)
+        if self.p.stdout.readline().strip() != "ready":
+            sys.exit("screenwatch did not start")
+
+    def cmd(self, line):
+        self.p.stdin.write(line + "\n")
+        self.p.stdin.flush()
+        return self.p.stdout.readline().split()
+
+    def wait(self, region, timeout_ms=20000, every=1, dark=0, light=0):
+        x, y, w, h = region
+        r = self.cmd("wait x=%d y=%d w=%d h=%d dark=%d light=%d timeout=%d every=%d"
+                     % (x, y, w, h, dark, light, timeout_ms, every))
+        return int(r[1]) if r[0] == "ok" else None
+
+    def click(self, x, y, button=1):
+        return int(self.cmd("click x=%d y=%d button=%d" % (x, y, button))[1])
+
+    def key(self, name):
+        return int(self.cmd("key name=%s" % name)[1])
+
+    def close(self):
+        self.cmd("quit")
+        self.p.wait()
+
+
+# ---- one process ----
+
+def cpu_ns(pid):
+    """CPU time of every thread of the process so far, in nanoseconds."""
+    total = 0
+    try:
+        for tid in os.listdir("/proc/%d/task" % pid):
+            try:
+                with open("/proc/%d/task/%s/schedstat" % (pid, tid)) as f:
+                    total += int(f.read().split()[0])
+            except (OSError, ValueError):
+                pass
+    except OSError:
+        pass
+    return total
+
+
+def rss_mb(pid):
+    try:
+        with open("/proc/%d/status" % pid) as f:
+            for line in f:
+                if line.startswith("VmRSS:"):
+                    return int(line.split()[1]) / 1024
+    except OSError:
+        pass
+    return None
+
+
+def idle_cpu(pid, seconds):
+    c0, t0 = cpu_ns(pid), time.monotonic_ns()
+    time.sleep(seconds)
+    c1, t1 = cpu_ns(pid), time.monotonic_ns()
+    return 100.0 * (c1 - c0) / (t1 - t0)
+
+
+class Program:
+    def __init__(self, argv, env, cwd=None):
+        self.t0 = time.monotonic_ns()
+        self.p = subprocess.Popen(argv, env=env, cwd=cwd, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+
+    def stop(self):
+        if self.p.poll() is None:
+            self.p.send_signal(signal.SIGTERM)
+            try:
+                self.p.wait(5)
+            except subprocess.TimeoutExpired:
+                self.p.kill()
+                self.p.wait()
+
+
+def ms(t_ns, since_ns):
+    return None if t_ns is None else (t_ns - since_ns) / 1e6
+
+
+def run_ours(d, w, folder, geo, idle_s, results):
+    prog = Program([os.path.join(folder, "mokero")], d.env, cwd=folder)
+    try:
+        tx, ty, tw, th = geo["text"]
+        shown = w.wait(geo["text"], dark=20, light=tw * th // 2)
+        results["start"].append(ms(shown, prog.t0))
+        time.sleep(1.0)  # the first page has ended (four lines, 100 ms apart)
+        results["rss_page"].append(rss_mb(prog.p.pid))
+        results["idle"].append(idle_cpu(prog.p.pid, idle_s))
+        clicked = w.click(tx + tw // 2, ty + th // 2, 3)
+        done = w.wait(geo["choice"], timeout_ms=120000, every=5, dark=100)
+        # The click shows line 5; every tick after it one more line.
+        results["skip"].append(None if done is None else (LINES - 4) / ((done - clicked) / 1e9))
+        time.sleep(0.5)
+        results["rss_skip"].append(rss_mb(prog.p.pid))
+    finally:
+        prog.stop()
+
+
+def run_reference(d, w, exe, geo, idle_s, results):
+    tx, ty, tw, th = geo["text"]
+    prog = Program([exe, line_text(1)], d.env)
+    try:
+        shown = w.wait(geo["text"], dark=20, light=tw * th // 2)
+        results["start"].append(ms(shown, prog.t0))
+        time.sleep(1.0)
+        results["rss_page"].append(rss_mb(prog.p.pid))
+        results["idle_bare"].append(idle_cpu(prog.p.pid, idle_s))
+    finally:
+        prog.stop()
+    prog = Program([exe, "--timer", line_text(1)], d.env)
+    try:
+        w.wait(geo["text"], dark=20, light=tw * th // 2)
+        time.sleep(1.0)
+        results["idle"].append(idle_cpu(prog.p.pid, idle_s))
+        results["rss_timer"].append(rss_mb(prog.p.pid))
+    finally:
+        prog.stop()
+
+
+def run_peer(d, w, folder, idle_s, results):
+    region = (0, 0, 800, 600)
+    prog = Program([PEER, "--window", "-r", folder], d.env, cwd=folder)
+    try:
+        shown = w.wait(region, light=30)
+        results["start"].append(ms(shown, prog.t0))
+        time.sleep(1.0)
+        results["rss_page"].append(rss_mb(prog.p.pid))
+        results["idle"].append(idle_cpu(prog.p.pid, idle_s))
+        pressed = w.key("s")  # the peer's skip: to the next choice, here the end
+        done = w.wait(region, timeout_ms=120000, every=5, light=800 * 600 * 3 // 4)
+        results["skip"].append(None if done is None else (LINES - 4) / ((done - pressed) / 1e9))
+        time.sleep(0.5)
+        results["rss_skip"].append(rss_mb(prog.p.pid))
+    finally:
+        prog.stop()
+
+
+# ---- in-process figures ----
+
+def key_values(out):
+    vals = {}
+    for line in out.splitlines():
+        parts = line.split()
+        if len(parts) % 2 == 0 and parts and not parts[0].startswith("error"):
+            for k, v in zip(parts[::2], parts[1::2]):
+                try:
+                    vals[k] = float(v)
+                except ValueError:
+                    pass
+    return vals
+
+
+def run_game_mode(exe, env, args, timeout=600):
+    r = subprocess.run([exe] + args, env=env, capture_output=True, text=True, timeout=timeout)
+    return key_values(r.stdout)
+
+
+def micro(exe, repetitions):
+    import json
+    env = dict(os.environ)
+    env.pop("QT_QPA_PLATFORM", None)
+    r = subprocess.run([exe, "--benchmark_format=json", "--benchmark_repetitions=%d" % repetitions,
+                        "--benchmark_report_aggregates_only=true"],
+                       env=env, capture_output=True, text=True, timeout=900)
+    out = {}
+    for b in json.loads(r.stdout)["benchmarks"]:
+        if b.get("aggregate_name") == "median":
+            scale = {"ns": 1e-3, "us": 1.0, "ms": 1e3, "s": 1e6}[b["time_unit"]]
+            out[b["run_name"]] = b["real_time"] * scale  # in microseconds
+    return out
+
+
+# ---- the table ----
+
+def med(values):
+    values = [v for v in values if v is not None]
+    return statistics.median(values) if values else None
+
+
+def fmt(v, digits=1):
+    return "—" if v is None else ("%.*f" % (digits, v))
+
+
+def main():
+    ap = argparse.ArgumentParser()
+    ap.add_argument("build")
+    ap.add_argument("--runs", type=int, default=5)
+    ap.add_argument("--idle-seconds", type=float, default=5.0)
+    ap.add_argument("--quick", action="store_true", help="one run, short idle samples")
+    ap.add_argument("--markdown", help="also write the table to this file")
+    a = ap.parse_args()
+    if a.quick:
+        a.runs, a.idle_seconds = 1, 2.0
+    build = os.path.abspath(a.build)
+    suite = os.path.join(build, "bench", "suite")
+    exe = {n: os.path.join(suite, n) for n in ("bench_reference", "screenwatch", "bench_game", "bench_micro")}
+    mokero = os.path.join(build, "mokero")
+    for path in list(exe.values()) + [mokero]:
+        if not os.path.exists(path):
+            sys.exit("missing %s: build with -DMOKERO_BENCH=ON first" % path)
+    have_peer = os.path.exists(PEER) and peer_font() is not None
+    if not have_peer:
+        print("note: no %s or no Japanese TTF font; the peer's column stays empty" % PEER)
+
+    tmp = tempfile.mkdtemp(prefix="mokero-bench-")
+    wav = os.path.join(tmp, "loop.wav")
+    write_tone(wav)
+    ours_dir = write_our_game(tmp, mokero, wav)
+    peer_dir = write_peer_game(tmp, wav) if have_peer else None
+    geo = game_geometry()
+    cols = ("ours", "bare", "peer")
+    res = {c: {k: [] for k in ("start", "skip", "idle", "idle_bare", "rss_page", "rss_skip", "rss_timer")}
+           for c in cols}
+    d = Display()
+    w = Watcher(exe["screenwatch"], d.env)
+    inproc = {"latency": [], "lat90": [], "rss_first": [], "rss_c1": [], "rss_c10": [], "rss_last": [],
+              "rss_peak": []}
+    try:
+        for run in range(a.runs + 1):
+            # Run 0 warms the disk cache and the font caches and is not counted.
+            target = res if run > 0 else {c: {k: [] for k in res[c]} for c in cols}
+            print("run %d of %d" % (run, a.runs), file=sys.stderr, flush=True)
+            run_ours(d, w, ours_dir, geo, a.idle_seconds, target["ours"])
+            run_reference(d, w, exe["bench_reference"], geo, a.idle_seconds, target["bare"])
+            if have_peer:
+                run_peer(d, w, peer_dir, a.idle_seconds, target["peer"])
+            if run == 0:
+                continue
+            lat = run_game_mode(exe["bench_game"], d.env, ["latency", ours_dir, "20"])
+            inproc["latency"].append(lat.get("latency_ms"))
+            inproc["lat90"].append(lat.get("latency_p90_ms"))
+        cyc = run_game_mode(exe["bench_game"], d.env, ["cycles", os.path.join(REPO, "data"), "100"])
+        inproc["rss_first"].append(cyc.get("rss_first_mb"))
+        inproc["rss_c1"].append(cyc.get("rss_cycle1_mb"))
+        inproc["rss_c10"].append(cyc.get("rss_cycle10_mb"))
+        inproc["rss_last"].append(cyc.get("rss_last_mb"))
+        inproc["rss_peak"].append(cyc.get("rss_peak_mb"))
+    finally:
+        w.close()
+        d.close()
+    print("micro-benchmarks", file=sys.stderr, flush=True)
+    mic = micro(exe["bench_micro"], 3 if a.quick else 7)
+    shutil.rmtree(tmp, ignore_errors=True)
+
+    m = {c: {k: med(v) for k, v in res[c].items()} for c in cols}
+    rows = []
+
+    def row(name, ours, bare, peer, goal, ok, digits=1):
+        ratio = None if ours is None or not bare else ours / bare
+        rows.append((name, fmt(ours, digits), fmt(bare, digits), fmt(peer, digits),
+                     "—" if ratio is None else "%.2f×" % ratio, goal,
+                     "—" if ok is None else ("yes" if ok else "**no**")))
+
+    def both(*conds):
+        return None if any(c is None for c in conds) else all(conds)
+
+    o, b, p = m["ours"], m["bare"], m["peer"]
+    row("start-up to the first line on screen (ms)", o["start"], b["start"], p["start"],
+        "≤ 1.3× bare, < peer",
+        both(o["start"] and b["start"] and o["start"] <= 1.3 * b["start"],
+             p["start"] is None or (o["start"] is not None and o["start"] < p["start"])))
+    row("skip mode, lines per second (peer: its skip key)", o["skip"], None, p["skip"], "≥ 970",
+        None if o["skip"] is None else o["skip"] >= 970, 0)
+    row("idle CPU at a page end, music looping (% of a core; bare: 1 ms timer)", o["idle"], b["idle"],
+        p["idle"], "≤ 1.25× bare, < peer",
+        both(o["idle"] is not None and b["idle"] and o["idle"] <= 1.25 * b["idle"],
+             p["idle"] is None or (o["idle"] is not None and o["idle"] < p["idle"])), 2)
+    row("idle CPU of the bare window without a timer (%)", None, b["idle_bare"], None, "", None, 2)
+    row("resident memory after the first page (MB)", o["rss_page"], b["rss_page"], p["rss_page"],
+        "≤ bare + 20, < peer",
+        both(o["rss_page"] is not None and b["rss_page"] is not None and o["rss_page"] <= b["rss_page"] + 20,
+             p["rss_page"] is None or (o["rss_page"] is not None and o["rss_page"] < p["rss_page"])))
+    row("resident memory after the 10,000-line skip (MB)", o["rss_skip"], b["rss_timer"], p["rss_skip"],
+        "no growth", None)
+    first, last, peak = med(inproc["rss_first"]), med(inproc["rss_last"]), med(inproc["rss_peak"])
+    c1, c10 = med(inproc["rss_c1"]), med(inproc["rss_c10"])
+    row("in-process, bundled game: resident memory at the first page (MB)", first, None, None, "", None)
+    row("in-process: after the first game cycle (MB)", c1, None, None, "", None)
+    row("in-process: after 10 game cycles (MB)", c10, None, None, "", None)
+    row("in-process: after 100 game cycles (MB; peak %s)" % fmt(peak), last, None, None,
+        "no growth after warm-up (≤ 10 cycles + 2)", None if last is None or c10 is None else last <= c10 + 2)
+    lat, lat90 = med(inproc["latency"]), med(inproc["lat90"])
+    row("press on the text area to the new line painted (ms; p90 %s)" % fmt(lat90, 2), lat, None, None,
+        "≤ 16", None if lat is None else lat <= 16, 2)
+    goals = {"TxtNext_ScoreToken": ("TxtNext, a line with the score token (µs)", 50, 1),
+             "TxtNext_SlotToken": ("TxtNext, a line with a slot token, which draws its picture (µs)", None, 1),
+             "LayoutPass": ("layout pass with ten thumbnails at 1920×1080, board hidden (µs)", 10000, 0),
+             "LayoutPassBoardShown": ("the same with the board shown: thumbnails stretched too (µs)", 10000, 0),
+             "PicDraw600": ("PicDraw of a 600×600 GIF (µs)", 5000, 0),
+             "Answer": ("one answer: score, labels, new state and picture (µs)", 5000, 0),
+             "LinePaint": ("a new line and the window's repaint, offscreen (µs)", 16000, 0)}
+    for key, (name, goal, digits) in goals.items():
+        v = mic.get(key)
+        row(name, v, None, None, "" if goal is None else "≤ %d" % goal,
+            None if goal is None or v is None else v <= goal, digits)
+
+    head = ("| figure | mokero | bare Qt window | onscripter | mokero / bare | goal | holds |\n"
+            "|---|---:|---:|---:|---:|---|---|\n")
+    body = "".join("| " + " | ".join(r) + " |\n" for r in rows)
+    stamp = "%s, %d cores, medians of %d runs (micro-benchmarks: %d repetitions)" % (
+        datetime.date.today().isoformat(), os.cpu_count(), a.runs, 3 if a.quick else 7)
+    text = stamp + "\n\n" + head + body
+    print(text)
+    if a.markdown:
+        with open(a.markdown, "w") as f:
+            f.write(text)
+
+
+if __name__ == "__main__":
+    main()
