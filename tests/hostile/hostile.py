@@ -225,8 +225,22 @@ class Tour:
         self.shots += 1
         return self.g.shot(os.path.join(self.tmp, "shot%d.png" % self.shots))
 
-    def changes_from(self, before, timeout=3.0):
-        """Whether the screen changes from `before` within `timeout` (a busy machine repaints late)."""
+    # A game may be busy for seconds (a million empty lines in a sanitizer
+    # build on a loaded machine): clicks then wait in the queue, and what the
+    # screen must show is waited for, not expected at once.
+    def painted(self, shot):
+        """The bare window right of the main picture is white once the game has drawn."""
+        return near(self.g.pixel(shot, 5, 2), WHITE, 12)
+
+    def wait_painted(self, what, timeout=30.0):
+        deadline = time.time() + timeout
+        while not self.painted(self.shot()):
+            if time.time() > deadline:
+                raise CaseFailed("the window was never drawn " + what)
+            time.sleep(0.3)
+
+    def changes_from(self, before, timeout=15.0):
+        """The screen once it differs from `before`, or None after `timeout`."""
         deadline = time.time() + timeout
         while True:
             now = self.shot()
@@ -238,16 +252,17 @@ class Tour:
 
     def choice_phase(self):
         # The answer buttons stand where the text area and bare window are otherwise.
-        return self.g.darkest(self.shot(), 6.1, 0.1, 1.8, 3.8) < 0.5
+        shot = self.shot()
+        return self.painted(shot) and self.g.darkest(shot, 6.1, 0.1, 1.8, 3.8) < 0.5
 
-    def skip_to_choice(self, what):
-        for _ in range(8):
-            if self.choice_phase():
-                return
+    def skip_to_choice(self, what, timeout=30.0):
+        deadline = time.time() + timeout
+        while not self.choice_phase():
+            if time.time() > deadline:
+                raise CaseFailed("the choice phase never opened " + what)
             self.click(3, 5, 3, what)
             time.sleep(0.6)
             self.check(what)
-        raise CaseFailed("the choice phase never opened " + what)
 
 
 def changed(a, b):
@@ -264,8 +279,9 @@ def tour(game, tmp, case, rss_limit):
     t = Tour(game, tmp, rss_limit)
     time.sleep(0.5)
     t.check("at start-up")
+    t.wait_painted("at start-up")
     if case.opening is not None:
-        deadline = time.time() + 3
+        deadline = time.time() + 15
         while not near(game.pixel(t.shot(), 2, 2), case.opening, 12):
             if time.time() > deadline:
                 raise CaseFailed("main picture at the opening is %s, not %s"
@@ -390,7 +406,7 @@ def main():
     ap.add_argument("cases", nargs="*")
     ap.add_argument("--rss-mb", type=int, default=300)
     ap.add_argument("--jobs", type=int, default=max(4, min(12, 2 * (os.cpu_count() or 2))))
-    args = ap.parse_args()
+    args = ap.parse_intermixed_args()
     for tool in ("Xvfb", "xdotool", "import", "convert", "compare"):
         if not shutil.which(tool):
             print("FAIL: %s is missing (tools/setup-debian.sh installs it)" % tool)
