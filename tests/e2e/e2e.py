@@ -93,8 +93,9 @@ class Game:
             self.win = self.main_window()
             time.sleep(0.1)
         if not self.win:
-            fail("no window named もけろさん appeared\n%s\n--- X server ---\n%s"
-                 % (self.output(), self.d.output()))
+            out = self.output()
+            self.close()  # a game stuck before its window must not outlive the test
+            fail("no window named もけろさん appeared\n%s\n--- X server ---\n%s" % (out, self.d.output()))
         time.sleep(0.5)
         self.x, self.y, self.w, self.h = self.geometry(self.win)
 
