@@ -13,9 +13,10 @@ struct Token {
     bool quoted = false;
 };
 
-// Splits a command text into words. A quoted word ends at a quote that is
-// followed by a space or the end of the text, so a folder name holding a
-// quote character still reads whole.
+// Splits a command text into words. A quoted word ends at the last quote of
+// the text that is followed by a space or the end: only a path is ever
+// quoted, and nothing after it holds a quote, so a folder name holding a
+// quote, even one followed by a space, still reads whole.
 class Tokens {
 public:
     explicit Tokens(std::string_view text) : rest_(text) {}
@@ -28,7 +29,7 @@ public:
         if (rest_.empty())
             return std::nullopt;
         if (rest_.front() == '"') {
-            for (std::size_t i = 1; i < rest_.size(); ++i) {
+            for (std::size_t i = rest_.size() - 1; i >= 1; --i) {
                 if (rest_[i] == '"' && (i + 1 == rest_.size() || isSpace(rest_[i + 1]))) {
                     Token t{rest_.substr(1, i - 1), true};
                     rest_.remove_prefix(i + 1);

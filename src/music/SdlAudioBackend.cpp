@@ -1,6 +1,7 @@
 #include "music/SdlAudioBackend.h"
 
 #include <QByteArray>
+#include <QFileInfo>
 #include <QString>
 #include <SDL.h>
 #include <SDL_mixer.h>
@@ -69,9 +70,11 @@ public:
     bool open(std::string_view path) override
     {
         close();
-        if (!deviceReady())
+        const QString name = QString::fromLocal8Bit(path.data(), qsizetype(path.size()));
+        // Only a regular file: reading a named pipe would wait for ever.
+        if (!QFileInfo(name).isFile() || !deviceReady())
             return false;
-        const QByteArray file = QString::fromLocal8Bit(path.data(), qsizetype(path.size())).toUtf8();
+        const QByteArray file = name.toUtf8();
         // Streamed where SDL_mixer can; the ADPCM kinds of WAV it can only
         // decode whole, into memory, and play on a channel.
         music_ = Mix_LoadMUS(file.constData());

@@ -147,9 +147,9 @@ def remove(*names):
 
 
 def named_pipes(folder):
-    """Scripts and pictures as named pipes: opening one to read would wait for ever."""
+    """Scripts, pictures and the music as named pipes: opening one to read would wait for ever."""
     for path in [os.path.join(folder, "txt", f) for f in os.listdir(os.path.join(folder, "txt"))] + \
-            gifs(folder):
+            gifs(folder) + [os.path.join(folder, "bgm.wav")]:
         os.remove(path)
         os.mkfifo(path)
 

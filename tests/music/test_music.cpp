@@ -81,6 +81,9 @@ private slots:
         QTest::newRow("a quote inside the path")
             << QStringList{"open \"/g/\"x\"/bgm.wav\" alias MIDI"} << S << ""
             << QStringList{"open /g/\"x\"/bgm.wav"} << MciError::None << QByteArray();
+        QTest::newRow("a quote and a space inside the path")
+            << QStringList{"open \"/g/say \" hi/bgm.wav\" alias MIDI"} << S << ""
+            << QStringList{"open /g/say \" hi/bgm.wav"} << MciError::None << QByteArray();
         QTest::newRow("open fails") << QStringList{open, "status MIDI mode"} << S << "open" << opened << MciError::NotOpen
                           << QByteArray();
         QTest::newRow("alias in use") << QStringList{open, open} << S << "" << opened << MciError::AlreadyOpen
