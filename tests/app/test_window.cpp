@@ -3,7 +3,6 @@
 // new game at the first activation only.
 #include "GameFixture.h"
 
-#include <QApplication>
 #include <QTest>
 
 class TestWindow : public QObject {
@@ -138,7 +137,7 @@ private slots:
         QTRY_COMPARE(g.shown(), QStringLiteral("|shown▼"));
     }
 
-    // The height is 8/10 of a 1366 by 768 screen (set up in main below).
+    // The height is 8/10 of the 1366 by 768 screen the test runs on.
     void heightFromScreen()
     {
         GameFixture g;
@@ -147,19 +146,5 @@ private slots:
     }
 };
 
-int main(int argc, char** argv)
-{
-    QTemporaryDir dir;
-    const QString config = dir.filePath("screen.json");
-    QFile f(config);
-    f.open(QIODevice::WriteOnly);
-    f.write(R"({"windowFrameMargins": false, "screens": [{"name": "S1", "x": 0, "y": 0,
-        "width": 1366, "height": 768, "logicalDpi": 96, "logicalBaseDpi": 96, "dpr": 1}]})");
-    f.close();
-    qputenv("QT_QPA_PLATFORM", ("offscreen:configfile=" + config).toLocal8Bit());
-    QApplication app(argc, argv);
-    TestWindow t;
-    return QTest::qExec(&t, argc, argv);
-}
-
+QTEST_MAIN(TestWindow)
 #include "test_window.moc"
