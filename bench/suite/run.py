@@ -84,7 +84,7 @@ def write_peer_game(root, wav):
               'lsp 1,":c;pic.gif",100,0', "print 1", "!s0"]
     for i in range(1, LINES + 1):
         script.append(line_text(i) + ("\\" if i % 4 == 0 else ""))
-    script += ["bg white,1", "click", "end"]
+    script += ["csp -1", "bg white,1", "click", "end"]
     with open(os.path.join(folder, "0.txt"), "wb") as f:
         f.write("".join(l + "\r\n" for l in script).encode("cp932"))
     return folder
@@ -216,12 +216,34 @@ def ms(t_ns, since_ns):
     return None if t_ns is None else (t_ns - since_ns) / 1e6
 
 
+def start_once(d, w, argv, region, cwd=None, dark=0, light=0):
+    """Start-up alone: the program is ended as soon as its first line shows."""
+    prog = Program(argv, d.env, cwd=cwd)
+    try:
+        return ms(w.wait(region, dark=dark, light=light), prog.t0)
+    finally:
+        time.sleep(0.2)
+        prog.stop()
+
+
+def run_starts(d, w, ours_dir, ref, peer_dir, geo, results, times):
+    """Start-ups taken in turns, so that all three see the same load."""
+    tx, ty, tw, th = geo["text"]
+    for _ in range(times):
+        results["ours"]["start"].append(start_once(d, w, [os.path.join(ours_dir, "mokero")], geo["text"],
+                                                   cwd=ours_dir, dark=20, light=tw * th // 2))
+        results["bare"]["start"].append(start_once(d, w, [ref, line_text(1)], geo["text"],
+                                                   dark=20, light=tw * th // 2))
+        if peer_dir:
+            results["peer"]["start"].append(start_once(d, w, [PEER, "--window", "-r", peer_dir],
+                                                       (0, 0, 800, 600), cwd=peer_dir, light=30))
+
+
 def run_ours(d, w, folder, geo, idle_s, results):
     prog = Program([os.path.join(folder, "mokero")], d.env, cwd=folder)
     try:
         tx, ty, tw, th = geo["text"]
-        shown = w.wait(geo["text"], dark=20, light=tw * th // 2)
-        results["start"].append(ms(shown, prog.t0))
+        w.wait(geo["text"], dark=20, light=tw * th // 2)
         time.sleep(1.0)  # the first page has ended (four lines, 100 ms apart)
         results["rss_page"].append(rss_mb(prog.p.pid))
         results["idle"].append(idle_cpu(prog.p.pid, idle_s))
@@ -239,8 +261,7 @@ def run_reference(d, w, exe, geo, idle_s, results):
     tx, ty, tw, th = geo["text"]
     prog = Program([exe, line_text(1)], d.env)
     try:
-        shown = w.wait(geo["text"], dark=20, light=tw * th // 2)
-        results["start"].append(ms(shown, prog.t0))
+        w.wait(geo["text"], dark=20, light=tw * th // 2)
         time.sleep(1.0)
         results["rss_page"].append(rss_mb(prog.p.pid))
         results["idle_bare"].append(idle_cpu(prog.p.pid, idle_s))
@@ -260,8 +281,7 @@ def run_peer(d, w, folder, idle_s, results):
     region = (0, 0, 800, 600)
     prog = Program([PEER, "--window", "-r", folder], d.env, cwd=folder)
     try:
-        shown = w.wait(region, light=30)
-        results["start"].append(ms(shown, prog.t0))
+        w.wait(region, light=30)
         time.sleep(1.0)
         results["rss_page"].append(rss_mb(prog.p.pid))
         results["idle"].append(idle_cpu(prog.p.pid, idle_s))
@@ -359,6 +379,7 @@ def main():
             # Run 0 warms the disk cache and the font caches and is not counted.
             target = res if run > 0 else {c: {k: [] for k in res[c]} for c in cols}
             print("run %d of %d" % (run, a.runs), file=sys.stderr, flush=True)
+            run_starts(d, w, ours_dir, exe["bench_reference"], peer_dir, geo, target, 3)
             run_ours(d, w, ours_dir, geo, a.idle_seconds, target["ours"])
             run_reference(d, w, exe["bench_reference"], geo, a.idle_seconds, target["bare"])
             if have_peer:
@@ -382,6 +403,9 @@ def main():
     shutil.rmtree(tmp, ignore_errors=True)
 
     m = {c: {k: med(v) for k, v in res[c].items()} for c in cols}
+    for c in cols:
+        for k in ("start", "skip", "idle"):
+            print("%s %s: %s" % (c, k, " ".join(fmt(v) for v in res[c][k])), file=sys.stderr)
     rows = []
 
     def row(name, ours, bare, peer, goal, ok, digits=1):
@@ -436,8 +460,8 @@ def main():
     head = ("| figure | mokero | bare Qt window | onscripter | mokero / bare | goal | holds |\n"
             "|---|---:|---:|---:|---:|---|---|\n")
     body = "".join("| " + " | ".join(r) + " |\n" for r in rows)
-    stamp = "%s, %d cores, medians of %d runs (micro-benchmarks: %d repetitions)" % (
-        datetime.date.today().isoformat(), os.cpu_count(), a.runs, 3 if a.quick else 7)
+    stamp = ("%s, %d cores, medians of %d runs (start-up: %d starts of each; micro-benchmarks: %d repetitions)"
+             % (datetime.date.today().isoformat(), os.cpu_count(), a.runs, 3 * a.runs, 3 if a.quick else 7))
     text = stamp + "\n\n" + head + body
     print(text)
     if a.markdown:
