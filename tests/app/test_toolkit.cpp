@@ -4,8 +4,10 @@
 #include "app/ClickLabel.h"
 #include "app/GameTimer.h"
 
+#include <QElapsedTimer>
 #include <QSignalSpy>
 #include <QTest>
+#include <algorithm>
 
 class TestToolkit : public QObject {
     Q_OBJECT
@@ -24,17 +26,23 @@ private slots:
         QTRY_VERIFY(o.count() > 0);
     }
 
-    // Setting the interval restarts the count; enabling a running timer does not.
+    // Setting the interval restarts the count; enabling a running timer does
+    // not. Ticks are timed rather than counted, so a busy machine that delays
+    // the test cannot make it fail: a tick may come late, never early.
     void settingIntervalRestartsCount()
     {
         GameTimer t("t", true, 400, nullptr);
-        QSignalSpy spy(&t, &GameTimer::Timer);
+        QElapsedTimer clock;
+        clock.start();
+        QList<qint64> ticks;
+        connect(&t, &GameTimer::Timer, [&] { ticks << clock.elapsed(); });
         QTest::qWait(250);
+        const qint64 reset = clock.elapsed();
         t.setInterval(400);
         t.setEnabled(true);
-        QTest::qWait(250);
-        QCOMPARE(spy.count(), 0);  // 500 ms passed, but never 400 since the reset
-        QTRY_COMPARE_WITH_TIMEOUT(spy.count(), 1, 2000);
+        QTRY_VERIFY_WITH_TIMEOUT(!ticks.isEmpty() && ticks.last() > reset, 3000);
+        const auto firstAfter = std::find_if(ticks.begin(), ticks.end(), [&](qint64 at) { return at > reset; });
+        QVERIFY2(*firstAfter - reset >= 399, qPrintable(QString::number(*firstAfter - reset)));
     }
 
     // The schedule: each tick is due a whole number of intervals after the
