@@ -1,7 +1,8 @@
 // Decoding of Shift_JIS as Windows code page 932 (NEC and IBM extensions,
-// 0x5C is the backslash). The mapping comes from Qt's ICU-backed decoder;
-// invalid input is handled here so that each bad byte or pair becomes one
-// U+FFFD and never swallows the ASCII byte after it.
+// 0x5C is the backslash). The mapping is a table generated from ICU's
+// (Cp932Table.cpp), so no ICU is needed at run time; invalid input is handled
+// here so that each bad byte or pair becomes one U+FFFD and never swallows
+// the ASCII byte after it.
 #pragma once
 
 #include <QByteArray>

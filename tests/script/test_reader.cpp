@@ -94,14 +94,19 @@ private slots:
         QTest::newRow("0x5C is a backslash") << QByteArray("a\\b") << QStringLiteral("a\\b");
         QTest::newRow("tilde") << QByteArray("~") << QStringLiteral("~");
         QTest::newRow("black triangle") << QByteArray("\x81\xa5") << QStringLiteral("▼");
-        QTest::newRow("lone invalid byte") << QByteArray("a\x80z") << QStringLiteral("a\uFFFDz");
-        QTest::newRow("0xFD..0xFF") << QByteArray("\xfd\xfe\xff") << QStringLiteral("\uFFFD\uFFFD\uFFFD");
+        // The single bytes Windows decodes though ICU's table has no such code.
+        QTest::newRow("0x80") << QByteArray("a\x80z") << QStringLiteral("a\u0080z");
+        QTest::newRow("0xA0") << QByteArray("\xa0") << QStringLiteral("\uF8F0");
+        QTest::newRow("0xFD..0xFF") << QByteArray("\xfd\xfe\xff") << QStringLiteral("\uF8F1\uF8F2\uF8F3");
+        QTest::newRow("lead before 0xFD") << QByteArray("\x82\xfd") << QStringLiteral("\uFFFD\uF8F1");
+        QTest::newRow("user-defined area") << QByteArray("\xf0\x40\xf9\xfc") << QStringLiteral("\uE000\uE757");
+        QTest::newRow("IBM extension in NEC's rows") << QByteArray("\xed\x40") << QStringLiteral("\u7E8A");
+        QTest::newRow("controls as they stand") << QByteArray("\x1a\x1c\x7f") << QStringLiteral("\x1a\x1c\x7f");
         QTest::newRow("lead at end of line") << QByteArray("a\x82") << QStringLiteral("a\uFFFD");
         QTest::newRow("lead before control byte") << QByteArray("\x82\x0a") << QStringLiteral("\uFFFD\n");
         QTest::newRow("unassigned pair keeps its ASCII trail")
             << QByteArray("\x85\x41") << QStringLiteral("\uFFFDA");
         QTest::newRow("unassigned pair, high trail") << QByteArray("\x85\x9f!") << QStringLiteral("\uFFFD!");
-        QTest::newRow("real 0x1A stays") << QByteArray("\x1a") << QStringLiteral("\x1a");
         QTest::newRow("NUL stays") << QByteArray("a\0b", 3) << QString(QStringLiteral("a") + QChar(0) + "b");
     }
     void decode()
@@ -115,7 +120,7 @@ private slots:
     // A lead byte at the end of one line must not join the first byte of the next.
     void linesDecodeOnTheirOwn()
     {
-        QCOMPARE(readAll("\x82\r\n\xa0x"), (QStringList{"\uFFFD", "\uFFFDx"}));
+        QCOMPARE(readAll("\x82\r\n\xa0x"), (QStringList{"\uFFFD", "\uF8F0x"}));
     }
 
     // The bundled story is stored as code page 932 with CR LF, and every
