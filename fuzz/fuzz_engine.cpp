@@ -32,18 +32,18 @@ bool reachable(const QWidget* w, const Fom& fom)
 
 void checkRules(Fom& fom)
 {
-    FUZZ_CHECK(fom.files().openCount() <= 1);
-    FUZZ_CHECK(fom.LineCnt <= 4);
-    FUZZ_CHECK(fom.Score >= -100 && fom.Score <= 100);
-    FUZZ_CHECK(fom.LblSeikai[0]->text() == QString::number(fom.Score));
-    FUZZ_CHECK(fom.LblSeikai[1]->text() == QString::number(fom.Score));
+    FUZZ_CHECK(fom.game().files().openCount() <= 1);
+    FUZZ_CHECK(fom.state().LineCnt <= 4);
+    FUZZ_CHECK(fom.state().Score >= -100 && fom.state().Score <= 100);
+    FUZZ_CHECK(fom.LblSeikai[0]->text() == QString::number(fom.state().Score));
+    FUZZ_CHECK(fom.LblSeikai[1]->text() == QString::number(fom.state().Score));
     FUZZ_CHECK(fom.Lbl->text().count(QStringLiteral("\r\n")) <= 5);
 }
 
 void tick(Fom& fom)
 {
     if (fom.TimSay->isTicking())
-        fom.TimSayTimer();
+        fom.game().TimSayTimer();
 }
 
 void act(GameFixture& g, char c)
@@ -56,14 +56,14 @@ void act(GameFixture& g, char c)
     case 'M': if (!boardShown) g.click(ClickLabel::Middle); break;
     case 'T': tick(fom); break;
     case 't': for (int i = 0; i < kBurst; ++i) tick(fom); break;
-    case 'B': if (reachable(fom.ComRepSee[0], fom)) fom.ComRepSeeClick(0); break;
-    case 'b': if (reachable(fom.ComRepSee[1], fom)) fom.ComRepSeeClick(1); break;
-    case 'S': if (reachable(fom.ComRep, fom)) fom.ComRepClick(); break;
-    case 'm': fom.BgmTimTimer(); if (fom.TimMokero->isTicking()) fom.TimMokeroTimer(); break;
+    case 'B': if (reachable(fom.ComRepSee[0], fom)) fom.game().ComRepSeeClick(0); break;
+    case 'b': if (reachable(fom.ComRepSee[1], fom)) fom.game().ComRepSeeClick(1); break;
+    case 'S': if (reachable(fom.ComRep, fom)) fom.game().ComRepClick(); break;
+    case 'm': fom.game().BgmTimTimer(); if (fom.TimMokero->isTicking()) fom.game().TimMokeroTimer(); break;
     case 'Z': fom.FormResize(); break;
     default:
         if (c >= '0' && c <= '9' && reachable(fom.Com[c - '0'], fom))
-            fom.ComClick(c - '0');
+            fom.game().ComClick(c - '0');
         break;
     }
 }

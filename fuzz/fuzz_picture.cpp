@@ -44,31 +44,31 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 
     g.raw(QStringLiteral("img/x.gif"), bytes);
     g.raw(QStringLiteral("img/3m.gif"), bytes);
-    const QImage direct = gif::load(fom.ImgPath + QStringLiteral("x.gif"));
+    const QImage direct = gif::load(fom.state().ImgPath + QStringLiteral("x.gif"));
     if (!direct.isNull()) {
         FUZZ_CHECK(direct.width() <= gif::kMaxSide && direct.height() <= gif::kMaxSide);
         FUZZ_CHECK(qint64(direct.width()) * direct.height() <= gif::kMaxPixels);
     }
 
-    fom.PicDraw(QStringLiteral("good"));
+    fom.game().PicDraw(QStringLiteral("good"));
     FUZZ_CHECK(fom.Pic->hasDrawing());
-    const QImage before = fom.EPicture;
+    const QImage before = fom.state().EPicture;
 
-    fom.PicDraw(QStringLiteral("x"));
+    fom.game().PicDraw(QStringLiteral("x"));
     if (direct.isNull()) {
         FUZZ_CHECK(!fom.Pic->hasDrawing());
-        FUZZ_CHECK(fom.EPicture == before);
+        FUZZ_CHECK(fom.state().EPicture == before);
     } else {
         FUZZ_CHECK(fom.Pic->hasDrawing());
-        FUZZ_CHECK(fom.EPicture.size() == direct.size());
+        FUZZ_CHECK(fom.state().EPicture.size() == direct.size());
         FUZZ_CHECK(fom.E->size() == direct.size());
     }
 
-    fom.PicDraw(QStringLiteral("good"));
-    const bool drawn = fom.PicRepDraw(3);
+    fom.game().PicDraw(QStringLiteral("good"));
+    const bool drawn = fom.game().PicRepDraw(3);
     FUZZ_CHECK(drawn == !direct.isNull());
     FUZZ_CHECK(fom.PicRep[3]->hasDrawing() == drawn);
     if (!drawn)
-        FUZZ_CHECK(fom.EPicture == before);
+        FUZZ_CHECK(fom.state().EPicture == before);
     return 0;
 }

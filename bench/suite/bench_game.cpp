@@ -85,7 +85,7 @@ void pause(int ms)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
 }
 
-bool atPageEnd(Fom& fom) { return fom.LineMark == lines::kPageEnd && !fom.TimSay->isTicking(); }
+bool atPageEnd(Fom& fom) { return fom.state().LineMark == lines::kPageEnd && !fom.TimSay->isTicking(); }
 
 // Times what happens to one widget's events of one type: the handler's own
 // run, and the moment it last ended.
@@ -191,8 +191,8 @@ int cycles(Fom& fom, int count)
     // One line per click, painting now and then, as fast as the handlers go.
     auto clickThrough = [&] {
         for (int n = 0; fom.PicCom->isHidden(); ++n) {
-            fom.LblMouseDown(ClickLabel::Left);
-            fom.LblClick();
+            fom.game().LblMouseDown(ClickLabel::Left);
+            fom.game().LblClick();
             if (n % 8 == 0)
                 QCoreApplication::processEvents();
             if (n > 1000000)
@@ -207,12 +207,12 @@ int cycles(Fom& fom, int count)
             return 1;
         }
         for (int a = 0; a < Fom::kMoods; ++a) {
-            fom.ComClick((a * 7 + c) % Fom::kMoods);
+            fom.game().ComClick((a * 7 + c) % Fom::kMoods);
             QCoreApplication::processEvents();
         }
-        fom.ComRepSeeClick(0);
+        fom.game().ComRepSeeClick(0);
         QCoreApplication::processEvents();
-        fom.ComRepClick();  // the review, an ending and a new game follow
+        fom.game().ComRepClick();  // the review, an ending and a new game follow
         QCoreApplication::processEvents();
         after.push_back(rssMb());
         peak = std::max(peak, after.back());

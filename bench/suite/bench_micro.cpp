@@ -58,8 +58,8 @@ void runScript(benchmark::State& state, const QString& name)
 {
     Fom& fom = *world->fom;
     auto start = [&] {
-        fom.TxtOpen(name);
-        fom.PageStop = false;
+        fom.game().TxtOpen(name);
+        fom.state().PageStop = false;
     };
     start();
     for (auto _ : state) {
@@ -68,8 +68,8 @@ void runScript(benchmark::State& state, const QString& name)
             start();
             state.ResumeTiming();
         }
-        fom.TimSayTimer();
-        benchmark::DoNotOptimize(fom.Pic->drawing());  // a slot token's picture, as painted
+        fom.game().TimSayTimer();
+        benchmark::DoNotOptimize(fom.Pic->render());  // a slot token's picture, as painted
     }
     settle(20);
 }
@@ -96,7 +96,7 @@ void LayoutPassBoardShown(benchmark::State& state)
     for (auto _ : state) {
         fom.FormResize();
         for (PicturePanel* p : fom.PicRep)
-            benchmark::DoNotOptimize(p->drawing());
+            benchmark::DoNotOptimize(p->render());
     }
     fom.PicRepBak->hide();
     settle(20);
@@ -108,8 +108,8 @@ void PicDraw600(benchmark::State& state)
     // The stretch is made when the drawing is first needed: here, as the
     // next paint would.
     for (auto _ : state) {
-        fom.PicDraw(0);
-        benchmark::DoNotOptimize(fom.Pic->drawing());
+        fom.game().PicDraw(0);
+        benchmark::DoNotOptimize(fom.Pic->render());
     }
     settle(20);
 }
@@ -117,12 +117,12 @@ void PicDraw600(benchmark::State& state)
 void Answer(benchmark::State& state)
 {
     Fom& fom = *world->fom;
-    fom.files().close(fom.TxtNo);
-    fom.TxtEnd();
+    fom.game().files().close(fom.state().TxtNo);
+    fom.game().TxtEnd();
     int n = 0;
     for (auto _ : state) {
-        fom.ComClick(n++ % Fom::kMoods);
-        benchmark::DoNotOptimize(fom.Pic->drawing());
+        fom.game().ComClick(n++ % Fom::kMoods);
+        benchmark::DoNotOptimize(fom.Pic->render());
     }
     settle(20);
 }
@@ -131,11 +131,11 @@ void Answer(benchmark::State& state)
 void LinePaint(benchmark::State& state)
 {
     Fom& fom = *world->fom;
-    fom.TxtOpen(QStringLiteral("score"));
-    fom.PageStop = false;
+    fom.game().TxtOpen(QStringLiteral("score"));
+    fom.state().PageStop = false;
     settle(20);
     for (auto _ : state) {
-        fom.TimSayTimer();
+        fom.game().TimSayTimer();
         fom.repaint();
     }
     settle(20);

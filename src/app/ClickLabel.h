@@ -3,13 +3,17 @@
 // raised on release over the label for the left and the right button only.
 #pragma once
 
+#include "script/ScriptEngine.h"
+
 #include <QLabel>
 
 class ClickLabel : public QLabel {
     Q_OBJECT
 public:
-    // Button codes of MouseDown.
-    enum Button : short { Left = 1, Right = 2, Middle = 4 };
+    // Button codes of MouseDown: the script engine's.
+    static constexpr short Left = mouse::Left;
+    static constexpr short Right = mouse::Right;
+    static constexpr short Middle = mouse::Middle;
 
     ClickLabel(const QString& name, QWidget* parent);
 

@@ -1,10 +1,8 @@
-// The window: its controls as the game creates them, start-up (Load) and a
-// new game (Activate), and the toolkit glue for window events and sizes.
+// The window: its controls as the game creates them, start-up (Load) and
+// the first new game (Activate), the view the game draws through, and the
+// toolkit glue for window events and sizes.
 #include "app/Fom.h"
 
-#include "music/Bgm.h"
-
-#include <QDir>
 #include <QGuiApplication>
 #include <QMessageBox>
 #include <QScreen>
@@ -12,26 +10,6 @@
 #include <cmath>
 
 namespace {
-
-const QString kMoodNames[Fom::kMoods] = {
-    QStringLiteral("ひま"),         QStringLiteral("おこってる"),   QStringLiteral("ねむい"),
-    QStringLiteral("ごめんなさい"), QStringLiteral("いきりたってる"), QStringLiteral("さみしい"),
-    QStringLiteral("あそんで"),     QStringLiteral("ものおもい"),   QStringLiteral("ちからだめし"),
-    QStringLiteral("すきなひとおもう"),
-};
-
-const QString kMoodHints[Fom::kMoods] = {
-    QStringLiteral("なにもしなかったらこんなになりました"),
-    QStringLiteral("たたいたらこんなになりました"),
-    QStringLiteral("深夜です"),
-    QStringLiteral("怒ったらこんなになりました"),
-    QStringLiteral("私を狙っています。助けて！"),
-    QStringLiteral("ほおっておいたらこんなになりました"),
-    QStringLiteral("構って欲しそうです"),
-    QStringLiteral("なんだか沈んでいるようです"),
-    QStringLiteral("貴方を狙っています。逃げて！"),
-    QStringLiteral("頬が赤いです。"),
-};
 
 QString element(const char* array, int index)
 {
@@ -45,7 +23,7 @@ constexpr int kActivateFallbackMs = 300;
 }  // namespace
 
 Fom::Fom(const QString& appDir, std::uint32_t seed, Mci& mci, QWidget* parent)
-    : QWidget(parent), dataDir_(appDir), rnd_(seed), bgm_(std::make_unique<Bgm>(mci))
+    : QWidget(parent), dataDir_(appDir), game_(std::make_unique<Game>(*this, seed, mci))
 {
     setObjectName(QStringLiteral("Fom"));
     setWindowTitle(QStringLiteral("もけろさん"));
@@ -82,7 +60,7 @@ QLabel* Fom::makeLabel(const QString& name, QWidget* parent)
 void Fom::createControls()
 {
     TimSay = new GameTimer(QStringLiteral("TimSay"), false, 0, this);
-    connect(TimSay, &GameTimer::Timer, this, &Fom::TimSayTimer);
+    connect(TimSay, &GameTimer::Timer, this, [this] { game_->TimSayTimer(); });
 
     PicCom = new PicturePanel(QStringLiteral("PicCom"), this);
 
@@ -91,20 +69,20 @@ void Fom::createControls()
 
     Pic = new PicturePanel(QStringLiteral("Pic"), this);
     BgmTim = new GameTimer(QStringLiteral("BgmTim"), true, 1, Pic);
-    connect(BgmTim, &GameTimer::Timer, this, &Fom::BgmTimTimer);
+    connect(BgmTim, &GameTimer::Timer, this, [this] { game_->BgmTimTimer(); });
     TimMokero = new GameTimer(QStringLiteral("TimMokero"), false, 10000, Pic);
-    connect(TimMokero, &GameTimer::Timer, this, &Fom::TimMokeroTimer);
+    connect(TimMokero, &GameTimer::Timer, this, [this] { game_->TimMokeroTimer(); });
 
     Lbl = new ClickLabel(QStringLiteral("Lbl"), this);
     Lbl->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     Lbl->setWordWrap(true);
-    connect(Lbl, &ClickLabel::MouseDown, this, &Fom::LblMouseDown);
-    connect(Lbl, &ClickLabel::Click, this, &Fom::LblClick);
+    connect(Lbl, &ClickLabel::MouseDown, this, [this](short b) { game_->LblMouseDown(b); });
+    connect(Lbl, &ClickLabel::Click, this, [this] { game_->LblClick(); });
 
     PicRepBak = new PicturePanel(QStringLiteral("PicRepBak"), this);
     PicRepBak->hide();
     ComRep = makeButton(QStringLiteral("ComRep"), PicRepBak);
-    connect(ComRep, &QPushButton::clicked, this, &Fom::ComRepClick);
+    connect(ComRep, &QPushButton::clicked, this, [this] { game_->ComRepClick(); });
 
     // Element 0 of each control array; start-up creates the others.
     PicRep.push_back(new PicturePanel(element("PicRep", 0), PicRepBak));
@@ -115,7 +93,7 @@ void Fom::createControls()
         QWidget* on = i == 0 ? static_cast<QWidget*>(PicCom) : PicRepBak;
         auto* see = makeButton(element("ComRepSee", i), on);
         see->setText(QStringLiteral("レポート"));
-        connect(see, &QPushButton::clicked, this, [this, i] { ComRepSeeClick(i); });
+        connect(see, &QPushButton::clicked, this, [this, i] { game_->ComRepSeeClick(i); });
         ComRepSee.push_back(see);
         auto* score = makeLabel(element("LblSeikai", i), on);
         score->setAlignment(Qt::AlignCenter);
@@ -123,25 +101,13 @@ void Fom::createControls()
     }
 
     Com.push_back(makeButton(element("Com", 0), PicCom));
-    connect(Com[0], &QPushButton::clicked, this, [this] { ComClick(0); });
+    connect(Com[0], &QPushButton::clicked, this, [this] { game_->ComClick(0); });
 }
 
 void Fom::FormLoad()
 {
-    AppPath = QDir::fromNativeSeparators(dataDir_);
-    if (!AppPath.endsWith(QLatin1Char('/')))
-        AppPath += QLatin1Char('/');
-    ImgPath = AppPath + QStringLiteral("img/");
-    TxtPath = AppPath + QStringLiteral("txt/");
-    TxtNo = files_.freeFile();
-
-    bgm_->BgmOpen(AppPath + QStringLiteral("bgm.wav"));
-    bgm_->BgmOn = true;
-    bgm_->BgmPlay();
-
-    // The generator was seeded when the window was made (from the clock in
-    // the game); everything below continues that one sequence.
-
+    // The controls that start-up creates come first, so that the captions
+    // dealt below have their buttons.
     for (int n = 1; n <= 9; ++n) {
         auto* pic = new PicturePanel(element("PicRep", n), PicRepBak);
         pic->hide();
@@ -154,40 +120,14 @@ void Fom::FormLoad()
     for (int n = 1; n < kMoods; ++n) {
         auto* b = makeButton(element("Com", n), PicCom);
         b->hide();
-        connect(b, &QPushButton::clicked, this, [this, n] { ComClick(n); });
+        connect(b, &QPushButton::clicked, this, [this, n] { game_->ComClick(n); });
         Com.push_back(b);
     }
 
-    for (int n = 0; n < kMoods; ++n)
-        MoodName[n] = kMoodNames[n];
-    for (int n = 0; n < kMoods; ++n)
-        MoodHint[n] = kMoodHints[n];
-    const int top = static_cast<int>(Com.size()) - 1;
-    for (int n = 0; n <= top; ++n)
-        Com[n]->setText(MoodName[n]);
-
-    // Four passes of swaps over the buttons' captions.
-    for (int pass = 0; pass < 4; ++pass) {
-        for (int n = 0; n <= top; ++n) {
-            const int k = rnd_.below(top + 1);
-            const QString kept = Com[k]->text();
-            Com[k]->setText(Com[n]->text());
-            Com[n]->setText(kept);
-        }
-    }
+    game_->FormLoad(dataDir_);
 
     const float h = static_cast<float>(ScreenHeightTw()) / 10.0f * 8.0f;
     setHeightTw(h);
-}
-
-void Fom::FormActivate()
-{
-    Score = 0;
-    for (QLabel* l : LblSeikai)
-        l->setText(QStringLiteral("0"));
-    for (QLabel* l : LblRep)
-        l->setText(QStringLiteral("■■■"));
-    TxtOpen(QStringLiteral("opn"));
 }
 
 bool Fom::event(QEvent* e)
@@ -231,24 +171,27 @@ void Fom::showMessage(const QString& text)
     box.exec();
 }
 
-void Fom::BgmTimTimer() { bgm_->BgmTimTimer(); }
+const QScreen* Fom::currentScreen() const
+{
+    return screen() ? screen() : QGuiApplication::primaryScreen();
+}
 
 double Fom::twipsPerPixel() const
 {
-    const QScreen* s = screen() ? screen() : QGuiApplication::primaryScreen();
+    const QScreen* s = currentScreen();
     const double dpi = s ? s->logicalDotsPerInchY() : 96.0;
     return dpi > 0 ? 1440.0 / dpi : 15.0;
 }
 
 double Fom::ScreenWidthTw() const
 {
-    const QScreen* s = screen() ? screen() : QGuiApplication::primaryScreen();
+    const QScreen* s = currentScreen();
     return s ? s->geometry().width() * twipsPerPixel() : 0;
 }
 
 double Fom::ScreenHeightTw() const
 {
-    const QScreen* s = screen() ? screen() : QGuiApplication::primaryScreen();
+    const QScreen* s = currentScreen();
     return s ? s->geometry().height() * twipsPerPixel() : 0;
 }
 
@@ -271,3 +214,40 @@ void Fom::setWidthTw(double tw)
 
 void Fom::setLeftTw(double tw) { move(static_cast<int>(std::lround(tw / twipsPerPixel())), y()); }
 void Fom::setTopTw(double tw) { move(x(), static_cast<int>(std::lround(tw / twipsPerPixel()))); }
+
+// ---- the view ----
+
+void Fom::showText(const QString& text) { Lbl->setText(text); }
+
+void Fom::showScore(const QString& text)
+{
+    for (QLabel* l : LblSeikai)
+        l->setText(text);
+}
+
+void Fom::showReportSlot(int n, const QString& text) { LblRep[n]->setText(text); }
+void Fom::showAnswerCaption(int n, const QString& text) { Com[n]->setText(text); }
+
+void Fom::setPanelShown(Panel panel, bool shown)
+{
+    QWidget* w = panel == Panel::Pic ? static_cast<QWidget*>(Pic)
+                 : panel == Panel::PicCom ? PicCom
+                                          : PicRepBak;
+    w->setVisible(shown);
+}
+
+void Fom::clearPic() { Pic->clearDrawing(); }
+void Fom::drawPic(const QImage& picture)
+{
+    E->resize(picture.size());
+    Pic->drawStretched(picture);
+}
+void Fom::clearPicRep(int n) { PicRep[n]->clearDrawing(); }
+void Fom::drawPicRep(int n, const QImage& picture)
+{
+    E->resize(picture.size());
+    PicRep[n]->drawStretched(picture);
+}
+
+void Fom::setTimerInterval(Timer t, int ms) { timer(t)->setInterval(ms); }
+void Fom::setTimerEnabled(Timer t, bool on) { timer(t)->setEnabled(on); }

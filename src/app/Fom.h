@@ -1,35 +1,30 @@
-// The game's one window: its controls, the state record every subsystem
-// shares, and the procedures of every subsystem. Each subsystem implements
-// its procedures in its own folder (script/, game/, picture/, music/); this
-// class only holds them together, as the window holds the controls.
+// The game's one window: it creates the controls, lays them out, shows the
+// game's state through the view interface and forwards the toolkit's events
+// to the game's procedures. It is the only part of the program that knows
+// about widgets; the game itself lives in game/ (see core/GameState.h for
+// the names).
 #pragma once
 
 #include "app/ClickLabel.h"
 #include "app/GameTimer.h"
 #include "app/PicturePanel.h"
-#include "app/Rnd.h"
-#include "script/FileTable.h"
+#include "core/View.h"
+#include "game/Game.h"
 
-#include <QImage>
 #include <QLabel>
 #include <QPushButton>
 #include <QWidget>
-#include <array>
 #include <cstdint>
 #include <functional>
 #include <memory>
 #include <vector>
 
-class Bgm;
 class Mci;
 
-class Fom : public QWidget {
+class Fom : public QWidget, public View {
     Q_OBJECT
 public:
-    static constexpr int kMoods = 10;
-    // Script starts nested inside one another (a script whose first line
-    // jumps to itself, an "opn" that begins with ">end") stop at this depth.
-    static constexpr int kMaxScriptNesting = 64;
+    static constexpr int kMoods = ::kMoods;
 
     // `appDir` is the folder that holds the data folder (the program's own
     // folder in the game); `seed` seeds the one random sequence; `mci` is the
@@ -37,19 +32,8 @@ public:
     Fom(const QString& appDir, std::uint32_t seed, Mci& mci, QWidget* parent = nullptr);
     ~Fom() override;
 
-    // ---- the state record ----
-    QString AppPath;
-    QString ImgPath;
-    QString TxtPath;
-    short TxtNo = 0;
-    std::uint8_t LineCnt = 0;
-    QString NextLine;
-    QString LineMark;
-    bool PageStop = false;
-    short Score = 0;
-    std::array<QString, kMoods> MoodName;
-    std::array<QString, kMoods> MoodHint;
-    short StateNo = 0;
+    Game& game() { return *game_; }
+    GameState& state() { return game_->state; }
 
     // ---- controls (owned by their Qt parents) ----
     GameTimer* TimSay = nullptr;
@@ -58,7 +42,6 @@ public:
     std::vector<QPushButton*> Com;        // answer buttons on PicCom
     std::vector<QLabel*> LblSeikai;       // 0 on PicCom, 1 on PicRepBak
     PicturePanel* E = nullptr;            // hidden scratch picture
-    QImage EPicture;                      // what E holds (its natural size)
     PicturePanel* Pic = nullptr;
     GameTimer* BgmTim = nullptr;
     GameTimer* TimMokero = nullptr;
@@ -68,43 +51,14 @@ public:
     std::vector<QLabel*> LblRep;
     ClickLabel* Lbl = nullptr;
 
-    // ---- window events (app/) ----
+    // ---- window events ----
     void FormLoad();
     void FormResize();
-    void FormActivate();  // a new game
+    void FormActivate() { game_->FormActivate(); }
 
-    // ---- scripts (script/) ----
-    void TxtOpen(const QString& name);
-    void TxtEnd();
-    void SaySet(const QString& text);
-    void TxtNext();
-    void TimSayTimer();
-    void LblMouseDown(short button);
-    void LblClick();
-
-    // ---- the observation game (game/) ----
-    void TimMokeroTimer();
-    void ComClick(int index);
-    void ComRepSeeClick(int index);
-    void ComRepClick();
-
-    // ---- pictures (picture/) ----
-    void PicDraw(const QString& name);
-    void PicDraw(int number) { PicDraw(QString::number(number)); }
-    // False when the thumbnail file could not be loaded (the caller decides).
-    bool PicRepDraw(int n);
-
-    // ---- music (music/) ----
-    void BgmTimTimer();
-    Bgm& bgm() { return *bgm_; }
-
-    // ---- helpers for the toolkit facilities ----
-    FileTable& files() { return files_; }
-    Rnd& rnd() { return rnd_; }
     // The modal message of a script that cannot be started. Tests replace it
     // so that nothing waits for a click.
     void setMessageBox(std::function<void(const QString&)> show) { messageBox_ = std::move(show); }
-    void showMessage(const QString& text);
 
     // Twips per pixel on this window's screen (15 at 96 dpi).
     double twipsPerPixel() const;
@@ -118,6 +72,20 @@ public:
     double ScreenWidthTw() const;
     double ScreenHeightTw() const;
 
+    // ---- the view ----
+    void showText(const QString& text) override;
+    void showScore(const QString& text) override;
+    void showReportSlot(int n, const QString& text) override;
+    void showAnswerCaption(int n, const QString& text) override;
+    void setPanelShown(Panel panel, bool shown) override;
+    void clearPic() override;
+    void drawPic(const QImage& picture) override;
+    void clearPicRep(int n) override;
+    void drawPicRep(int n, const QImage& picture) override;
+    void setTimerInterval(Timer timer, int ms) override;
+    void setTimerEnabled(Timer timer, bool on) override;
+    void showMessage(const QString& text) override;
+
 protected:
     bool event(QEvent* e) override;
     void showEvent(QShowEvent* e) override;
@@ -127,14 +95,13 @@ private:
     void createControls();
     QPushButton* makeButton(const QString& name, QWidget* parent);
     QLabel* makeLabel(const QString& name, QWidget* parent);
-    void failStart(const QString& message);
+    GameTimer* timer(Timer t) const { return t == Timer::TimSay ? TimSay : TimMokero; }
+    // The screen the window is on, or the primary one before it is placed.
+    const QScreen* currentScreen() const;
 
     QString dataDir_;
-    Rnd rnd_;
-    FileTable files_;
-    std::unique_ptr<Bgm> bgm_;
+    std::unique_ptr<Game> game_;
     std::function<void(const QString&)> messageBox_;
     bool activatedOnce_ = false;
-    int scriptNesting_ = 0;
     int resizeDepth_ = 0;
 };

@@ -4,6 +4,7 @@
 // result, so the run nested by its own width change does no harm.
 #include "app/Fom.h"
 #include "app/Layout.h"
+#include "core/Guards.h"
 
 #include <QPalette>
 #include <algorithm>
@@ -24,12 +25,19 @@ void setColour(QWidget* w, QPalette::ColorRole role, const QColor& c)
     w->setPalette(p);
 }
 
-// Back colour of a label; a label with a transparent background keeps it
-// but does not paint it.
-void setBack(QLabel* l, const QColor& c, bool transparent)
+// Back colour of a label that paints its background.
+void setBack(QLabel* l, const QColor& c)
 {
     setColour(l, QPalette::Window, c);
-    l->setAutoFillBackground(!transparent);
+    l->setAutoFillBackground(true);
+}
+
+// A label with a transparent background keeps its back colour but does not
+// paint it.
+void setBackTransparent(QLabel* l, const QColor& c)
+{
+    setColour(l, QPalette::Window, c);
+    l->setAutoFillBackground(false);
 }
 
 void setBack(QPushButton* b, const QColor& c) { setColour(b, QPalette::Button, c); }
@@ -43,10 +51,11 @@ void setFontSize(QWidget* w, const QFont& base, int points)
     w->setFont(f);
 }
 
-// The control layout. With `stopAtFailure`, a thumbnail that cannot be
-// loaded ends the pass (false); otherwise that slot stays blank and the pass
-// goes on.
-bool layOutControls(Fom& w, bool stopAtFailure)
+// What a pass does when a thumbnail cannot be loaded.
+enum class OnFailedThumbnail { EndPass, LeaveBlank };
+
+// The control layout; false when a thumbnail ended the pass.
+bool layOutControls(Fom& w, OnFailedThumbnail onFailure)
 {
     if (w.HeightTw() < layout::kMinHeightTw)
         return true;
@@ -70,13 +79,13 @@ bool layOutControls(Fom& w, bool stopAtFailure)
         w.PicRep[n]->setGeometry(p.picRep[n]);
         w.PicRep[n]->show();
         QLabel* l = w.LblRep[n];
-        setBack(l, kWhite, true);
+        setBackTransparent(l, kWhite);
         setFore(l, fore);
         l->setGeometry(p.lblRep[n]);
         setFontSize(l, base, 2 * f);
         l->setWordWrap(true);
         l->show();
-        if (!w.PicRepDraw(n) && stopAtFailure)
+        if (!w.game().PicRepDraw(n) && onFailure == OnFailedThumbnail::EndPass)
             return false;
     }
     w.ComRep->setText(QStringLiteral("提出"));
@@ -87,7 +96,7 @@ bool layOutControls(Fom& w, bool stopAtFailure)
     w.ComRepSee[1]->setText(QStringLiteral("研究所"));
     setFontSize(w.ComRepSee[1], base, f);
     w.ComRepSee[1]->setGeometry(p.comRepSee1);
-    setBack(w.LblSeikai[1], kWhite, false);
+    setBack(w.LblSeikai[1], kWhite);
     setFore(w.LblSeikai[1], fore);
     setFontSize(w.LblSeikai[1], base, f);
     w.LblSeikai[1]->setGeometry(p.lblSeikai1);
@@ -108,7 +117,7 @@ bool layOutControls(Fom& w, bool stopAtFailure)
     setBack(w.ComRepSee[0], kWhite);
     setFontSize(w.ComRepSee[0], base, f);
     w.ComRepSee[0]->setGeometry(p.comRepSee0);
-    setBack(w.LblSeikai[0], kWhite, false);
+    setBack(w.LblSeikai[0], kWhite);
     setFontSize(w.LblSeikai[0], base, f);
     setFore(w.LblSeikai[0], fore);
     w.LblSeikai[0]->setGeometry(p.lblSeikai0);
@@ -130,11 +139,7 @@ void Fom::FormResize()
 {
     if (resizeDepth_ >= kMaxResizeNesting)
         return;
-    ++resizeDepth_;
-    struct Leave {
-        int& depth;
-        ~Leave() { --depth; }
-    } leave{resizeDepth_};
+    const NestingGuard nesting(resizeDepth_);
 
     setWidthTw(static_cast<double>(layout::windowWidthTw(HeightTw())));
     setLeftTw((ScreenWidthTw() - WidthTw()) / 2);
@@ -142,6 +147,6 @@ void Fom::FormResize()
 
     // A failed thumbnail ends the first pass, which then starts once more;
     // in the repeat a thumbnail that fails again leaves its slot blank.
-    if (!layOutControls(*this, true))
-        layOutControls(*this, false);
+    if (!layOutControls(*this, OnFailedThumbnail::EndPass))
+        layOutControls(*this, OnFailedThumbnail::LeaveBlank);
 }

@@ -44,7 +44,7 @@ void PicturePanel::drawStretched(const QImage& picture)
     update();
 }
 
-const QImage& PicturePanel::drawing() const
+const QImage& PicturePanel::render() const
 {
     if (drawing_.isNull() && !picture_.isNull()) {
         // The cleared panel shows through transparent pixels, so paint the
@@ -68,7 +68,7 @@ void PicturePanel::paintEvent(QPaintEvent*)
     QPainter p(this);
     p.fillRect(rect(), back_);
     if (hasDrawing())
-        p.drawImage(QPoint(0, 0), drawing());
+        p.drawImage(QPoint(0, 0), render());
 }
 
 void PicturePanel::resizeEvent(QResizeEvent*)

@@ -21,12 +21,9 @@ public:
     // ratio is not kept), replacing what was drawn there.
     void drawStretched(const QImage& picture);
     bool hasDrawing() const { return drawn_; }
-    // The drawing as shown, in device pixels; null when cleared.
-    const QImage& drawing() const;
-
-    // Inner size in pixels (the panel's pixel scale).
-    int scaleWidthPx() const { return width(); }
-    int scaleHeightPx() const { return height(); }
+    // The drawing as shown, in device pixels; null when cleared. Stretches a
+    // drawing still pending (the first call after a draw does that work).
+    const QImage& render() const;
 
 protected:
     void paintEvent(QPaintEvent*) override;

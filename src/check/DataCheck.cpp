@@ -1,6 +1,6 @@
 #include "check/DataCheck.h"
 
-#include "app/Fom.h"
+#include "script/ScriptEngine.h"
 #include "script/Cp932.h"
 #include "script/LineRules.h"
 #include "script/ScriptReader.h"
@@ -105,7 +105,7 @@ QRegularExpression namesOf(const QString& probeLine)
 std::optional<QString> lookalikeKey(const QString& line)
 {
     const QString plain = line.normalized(QString::NormalizationForm_KC).trimmed();
-    for (const QString& key : {lines::kEnd, lines::kJump, lines::kJudge, lines::kRestart}) {
+    for (const QString& key : lines::kDirectiveKeys) {
         if (plain.startsWith(key, Qt::CaseInsensitive) && !lines::startsWithKey(line, key))
             return key;
     }
@@ -444,7 +444,7 @@ private:
                 QStringLiteral("a chain of scripts that never shows a line: %1 and so on, until the "
                                "game refuses to start more than %2 in a row")
                     .arg(shown.join(QStringLiteral(" → ")))
-                    .arg(Fom::kMaxScriptNesting));
+                    .arg(ScriptEngine::kMaxScriptNesting));
         }
     }
 

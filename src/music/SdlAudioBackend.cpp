@@ -1,5 +1,7 @@
 #include "music/SdlAudioBackend.h"
 
+#include "core/Guards.h"
+
 #include <QByteArray>
 #include <QFileInfo>
 #include <QString>
@@ -71,8 +73,7 @@ public:
     {
         close();
         const QString name = QString::fromLocal8Bit(path.data(), qsizetype(path.size()));
-        // Only a regular file: reading a named pipe would wait for ever.
-        if (!QFileInfo(name).isFile() || !deviceReady())
+        if (!isRegularFile(name) || !deviceReady())
             return false;
         const QByteArray file = name.toUtf8();
         // Streamed where SDL_mixer can; the ADPCM kinds of WAV it can only

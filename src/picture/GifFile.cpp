@@ -1,5 +1,7 @@
 #include "picture/GifFile.h"
 
+#include "core/Guards.h"
+
 #include <QBuffer>
 #include <QFile>
 #include <QFileInfo>
@@ -107,8 +109,7 @@ bool withinLimits(const Header& h)
 
 QImage load(const QString& path)
 {
-    // Only regular files: opening a named pipe would wait for a writer for ever.
-    if (!QFileInfo(path).isFile())
+    if (!isRegularFile(path))
         return {};
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly) || file.size() > kMaxFileBytes)

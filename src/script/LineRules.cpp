@@ -1,6 +1,8 @@
 #include "script/LineRules.h"
 
 #include <QDir>
+#include <algorithm>
+#include <iterator>
 
 namespace lines {
 
@@ -34,8 +36,10 @@ Substituted substituteTokens(const QString& line, const std::function<QString(in
 
 bool endsPage(int lineCnt, const QString& next)
 {
-    return lineCnt >= 4 || next.isEmpty() || startsWithKey(next, kEnd) || startsWithKey(next, kJump)
-           || startsWithKey(next, kJudge) || startsWithKey(next, kRestart) || next.startsWith(kGame);
+    if (lineCnt >= 4 || next.isEmpty() || next.startsWith(kGame))
+        return true;
+    return std::any_of(std::begin(kDirectiveKeys), std::end(kDirectiveKeys),
+                       [&](const QString& key) { return startsWithKey(next, key); });
 }
 
 bool insideFolder(const QString& folder, const QString& path)

@@ -13,8 +13,15 @@ inline const QString kJump = QStringLiteral(">ive");
 inline const QString kJudge = QStringLiteral(">jdg");
 inline const QString kRestart = QStringLiteral(">end");
 inline const QString kGame = QStringLiteral(">game");
+// The keys that make a line a directive (the end key included); a page
+// ends before any of them.
+inline const QString kDirectiveKeys[] = {kEnd, kJump, kJudge, kRestart};
+
 inline const QString kPageEnd = QStringLiteral("▼");
 inline const QString kMidPage = QStringLiteral("▽");
+
+// ">jdg" starts "end0" from this score up, "end1" below it.
+constexpr short kPassMark = 50;
 
 // True when the line's first characters are exactly `key` (case-sensitive,
 // no blanks skipped); a shorter line never starts with it.

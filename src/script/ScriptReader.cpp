@@ -1,5 +1,6 @@
 #include "script/ScriptReader.h"
 
+#include "core/Guards.h"
 #include "script/Cp932.h"
 
 #include <QFileInfo>
@@ -37,9 +38,8 @@ bool ScriptReader::Splitter::take(const QByteArray& buf, qsizetype& pos, qsizety
 bool ScriptReader::open(const QString& path)
 {
     close();
-    // Only regular files: a folder or a pipe of the same name is "not found".
-    const QFileInfo info(path);
-    if (!info.isFile())
+    // A folder or a pipe of the same name is "not found".
+    if (!isRegularFile(path))
         return false;
     file_.setFileName(path);
     if (!file_.open(QIODevice::ReadOnly))

@@ -32,10 +32,10 @@ private slots:
         QFETCH(QString, app);
         Mci mci;
         Fom f(dir, 1, mci);
-        QCOMPARE(f.AppPath, app);
-        QCOMPARE(f.ImgPath, app + "img/");
-        QCOMPARE(f.TxtPath, app + "txt/");
-        QVERIFY(!f.TxtPath.contains("//"));
+        QCOMPARE(f.state().AppPath, app);
+        QCOMPARE(f.state().ImgPath, app + "img/");
+        QCOMPARE(f.state().TxtPath, app + "txt/");
+        QVERIFY(!f.state().TxtPath.contains("//"));
     }
 
     void controlsAfterStartUp()
@@ -63,8 +63,8 @@ private slots:
         QCOMPARE(f.TimMokero->interval(), 10000);
         QVERIFY(!f.TimSay->enabled());
         QCOMPARE(f.TimSay->interval(), 0);
-        QCOMPARE(f.TxtNo, 1);
-        QCOMPARE(f.MoodHint[4], QStringLiteral("私を狙っています。助けて！"));
+        QCOMPARE(f.state().TxtNo, 1);
+        QCOMPARE(f.state().MoodHint[4], QStringLiteral("私を狙っています。助けて！"));
         QCOMPARE(f.windowTitle(), QStringLiteral("もけろさん"));
     }
 
@@ -75,7 +75,7 @@ private slots:
         GameFixture g(2024);
         Fom& f = g.fom();
         const QStringList got = captions(f);
-        QStringList sorted = got, moods(f.MoodName.begin(), f.MoodName.end());
+        QStringList sorted = got, moods(f.state().MoodName.begin(), f.state().MoodName.end());
         sorted.sort();
         moods.sort();
         QCOMPARE(sorted, moods);
@@ -83,7 +83,7 @@ private slots:
                                    "すきなひとおもう", "ごめんなさい", "ちからだめし", "ひま"}));
         // Reproduce the four passes from the same sequence.
         Rnd r(2024);
-        QStringList expect(f.MoodName.begin(), f.MoodName.end());
+        QStringList expect(f.state().MoodName.begin(), f.state().MoodName.end());
         for (int pass = 0; pass < 4; ++pass)
             for (int n = 0; n < 10; ++n)
                 expect.swapItemsAt(r.below(10), n);
@@ -99,12 +99,13 @@ private slots:
         const QStringList deal = captions(f);
         f.FormActivate();
         QCOMPARE(g.shown(), QStringLiteral("|hello▼"));
-        f.Score = 42;
+        f.state().Score = 42;  // and the captions the view shows
         f.LblSeikai[1]->setText("42");
+        f.state().LblRepText[3] = "ひま";
         f.LblRep[3]->setText("ひま");
         f.PicRepBak->hide();
         g.click();  // ">end": a new game from inside the script
-        QCOMPARE(f.Score, 0);
+        QCOMPARE(f.state().Score, 0);
         QCOMPARE(f.LblSeikai[0]->text(), QStringLiteral("0"));
         QCOMPARE(f.LblSeikai[1]->text(), QStringLiteral("0"));
         for (auto* l : f.LblRep)
@@ -123,7 +124,7 @@ private slots:
         QEvent activate(QEvent::WindowActivate);
         QCoreApplication::sendEvent(&f, &activate);
         QCOMPARE(g.shown(), QStringLiteral("|1"));
-        f.TxtNext();
+        f.game().TxtNext();
         QCoreApplication::sendEvent(&f, &activate);
         QCOMPARE(g.shown(), QStringLiteral("|1|2"));
     }
@@ -135,6 +136,55 @@ private slots:
         g.script("opn", {"shown"});
         g.fom().show();
         QTRY_COMPARE(g.shown(), QStringLiteral("|shown▼"));
+    }
+
+    // The widgets show what the state record holds at every step of a cycle:
+    // the game writes captions from it and never reads them back.
+    void widgetsFollowTheState()
+    {
+        GameFixture g;
+        g.script("opn", {"one", "two", "", "three"});
+        g.script("rep", {"score repten", ">end"});
+        Fom& f = g.fom();
+        const auto check = [&](const char* step) {
+            const GameState& s = f.state();
+            QVERIFY2(f.Lbl->text() == s.LblText, step);
+            for (QLabel* l : f.LblSeikai)
+                QVERIFY2(l->text() == s.LblSeikaiText, step);
+            for (int n = 0; n < kMoods; ++n) {
+                QVERIFY2(f.LblRep[n]->text() == s.LblRepText[n], step);
+                QVERIFY2(f.Com[n]->text() == s.ComText[n], step);
+            }
+            QVERIFY2(f.PicCom->isHidden() == !s.PicComShown, step);
+            QVERIFY2(f.PicRepBak->isHidden() == !s.PicRepBakShown, step);
+            QVERIFY2(f.Pic->isHidden() == !s.PicShown, step);
+            QVERIFY2(f.TimSay->enabled() == s.TimSay.enabled && f.TimSay->interval() == s.TimSay.interval, step);
+            QVERIFY2(f.TimMokero->enabled() == s.TimMokero.enabled
+                         && f.TimMokero->interval() == s.TimMokero.interval,
+                     step);
+        };
+        check("start-up");
+        f.FormActivate();
+        check("new game");
+        g.click(ClickLabel::Right);
+        check("skip");
+        while (!g.choicePhase() && f.TimSay->isTicking())
+            f.game().TimSayTimer();
+        check("choice phase");
+        f.Com[3]->click();
+        check("answer");
+        f.ComRepSee[0]->click();
+        check("board shown");
+        f.ComRep->click();
+        check("review");
+        g.click();
+        check("new game from the review");
+    }
+
+    void textAreaShowsPlainText()
+    {
+        GameFixture g;
+        QCOMPARE(g.fom().Lbl->textFormat(), Qt::PlainText);
     }
 
     // The height is 8/10 of the 1366 by 768 screen the test runs on.

@@ -1,7 +1,7 @@
 // The observation game driven through its handlers: scoring of answers into
 // the score and the report slots, the creature's state, the report board,
 // submission, the ending threshold, and what a new game resets and keeps.
-#include "GameFixture.h"
+#include "EngineFixture.h"
 #include "GifWriter.h"
 
 #include <QTest>
@@ -14,34 +14,20 @@ const QString kUnanswered = QStringLiteral("■■■");
 QColor stateColour(int n) { return QColor(QColor::fromHsv(n * 36, 255, 255).rgb()); }
 
 // The answer button that carries a mood.
-int buttonOf(Fom& fom, const QString& mood)
+int buttonOf(Game& game, const QString& mood)
 {
-    for (int i = 0; i < int(fom.Com.size()); ++i)
-        if (fom.Com[i]->text() == mood)
-            return i;
-    return -1;
+    const auto& captions = game.state.ComText;
+    const auto at = std::find(captions.begin(), captions.end(), mood);
+    return at == captions.end() ? -1 : int(at - captions.begin());
 }
 
-QStringList captions(const std::vector<QPushButton*>& buttons)
-{
-    QStringList out;
-    for (const QPushButton* b : buttons)
-        out << b->text();
-    return out;
-}
-
-QStringList slotTexts(Fom& fom)
-{
-    QStringList out;
-    for (const QLabel* l : fom.LblRep)
-        out << l->text();
-    return out;
-}
+QStringList texts(const std::array<QString, kMoods>& a) { return QStringList(a.begin(), a.end()); }
+QStringList slotTexts(Game& game) { return texts(game.state.LblRepText); }
 
 // A data folder with the state pictures, the thumbnails and the title.
-void writePictures(GameFixture& g)
+void writePictures(EngineFixture& g)
 {
-    for (int n = 0; n < Fom::kMoods; ++n) {
+    for (int n = 0; n < kMoods; ++n) {
         const QByteArray gif = testgif::encode({testgif::solid(QSize(4, 4), stateColour(n))});
         g.raw(QStringLiteral("img/%1.gif").arg(n), gif);
         g.raw(QStringLiteral("img/%1m.gif").arg(n), gif);
@@ -50,22 +36,20 @@ void writePictures(GameFixture& g)
 }
 
 // Plays a one-line opening script to its end: the choice phase is open.
-void toChoicePhase(GameFixture& g)
+void toChoicePhase(EngineFixture& g)
 {
-    g.fom().FormActivate();
+    g.game().FormActivate();
     g.click();
     QVERIFY(g.choicePhase());
 }
 
-// A window with every picture, its main picture 20 pixels square, in the
-// choice phase after a one-line opening.
-Fom& inChoicePhase(GameFixture& g)
+// A game with every picture, in the choice phase after a one-line opening.
+Game& inChoicePhase(EngineFixture& g)
 {
     writePictures(g);
     g.script("opn", {"Hello"});
-    g.fom().Pic->setGeometry(0, 0, 20, 20);
     toChoicePhase(g);
-    return g.fom();
+    return g.game();
 }
 
 }  // namespace
@@ -102,39 +86,38 @@ private slots:
         QFETCH(int, answer);
         QFETCH(int, before);
         QFETCH(QString, shown);
-        GameFixture g;
-        Fom& fom = g.fom();
-        fom.FormActivate();
-        fom.StateNo = 3;
-        fom.Score = short(before);
+        EngineFixture g;
+        Game& game = g.game();
+        game.FormActivate();
+        game.state.StateNo = 3;
+        game.state.Score = short(before);
         if (slot >= 0)
-            fom.LblRep[3]->setText(fom.MoodName[slot]);
+            game.state.LblRepText[3] = game.state.MoodName[slot];
 
-        fom.ComClick(buttonOf(fom, fom.MoodName[answer]));
+        game.ComClick(buttonOf(game, game.state.MoodName[answer]));
 
-        QCOMPARE(QString::number(fom.Score), shown);
-        QCOMPARE(fom.LblSeikai[0]->text(), shown);
-        QCOMPARE(fom.LblSeikai[1]->text(), shown);
-        QStringList expected(Fom::kMoods, kUnanswered);
-        expected[3] = fom.MoodName[answer];
-        QCOMPARE(slotTexts(fom), expected);
+        QCOMPARE(QString::number(game.state.Score), shown);
+        QCOMPARE(game.state.LblSeikaiText, shown);
+        QStringList expected(kMoods, kUnanswered);
+        expected[3] = game.state.MoodName[answer];
+        QCOMPARE(slotTexts(game), expected);
     }
 
     // Each answer draws a new state at once: its picture, and its hint alone
     // in the text area.
     void answerShowsNewStateAndHint()
     {
-        GameFixture g;
-        Fom& fom = inChoicePhase(g);
-        QCOMPARE(fom.Lbl->text(), QString());  // a choice phase opens silent
-        QCOMPARE(fom.Pic->drawing().pixelColor(10, 10), stateColour(fom.StateNo));
+        EngineFixture g;
+        Game& game = inChoicePhase(g);
+        QCOMPARE(game.state.LblText, QString());  // a choice phase opens silent
+        QCOMPARE(g.view.pic.pixelColor(0, 0), stateColour(game.state.StateNo));
 
         QSet<int> seen;
         for (int i = 0; i < 40; ++i) {
-            fom.ComClick(i % Fom::kMoods);
-            seen << fom.StateNo;
-            QCOMPARE(fom.Lbl->text(), fom.MoodHint[fom.StateNo]);
-            QCOMPARE(fom.Pic->drawing().pixelColor(10, 10), stateColour(fom.StateNo));
+            game.ComClick(i % kMoods);
+            seen << game.state.StateNo;
+            QCOMPARE(game.state.LblText, game.state.MoodHint[game.state.StateNo]);
+            QCOMPARE(g.view.pic.pixelColor(0, 0), stateColour(game.state.StateNo));
         }
         QVERIFY(seen.size() > 5);
     }
@@ -142,55 +125,55 @@ private slots:
     // Outside the choice phase a new state changes the picture only.
     void hintOnlyInChoicePhase()
     {
-        GameFixture g;
-        Fom& fom = g.fom();
-        fom.PicCom->hide();
-        fom.Lbl->setText(QStringLiteral("script text"));
-        fom.TimMokeroTimer();
-        QCOMPARE(fom.Lbl->text(), QStringLiteral("script text"));
+        EngineFixture g;
+        Game& game = g.game();
+        game.state.PicComShown = false;
+        game.state.LblText = QStringLiteral("script text");
+        game.TimMokeroTimer();
+        QCOMPARE(game.state.LblText, QStringLiteral("script text"));
     }
 
     // The state timer is never started: answers set its interval only, and
     // every script start disables it.
     void stateTimerNeverRuns()
     {
-        GameFixture g;
+        EngineFixture g;
         g.script("opn", {"Hello"});
-        Fom& fom = g.fom();
-        QVERIFY(!fom.TimMokero->enabled());
-        QCOMPARE(fom.TimMokero->interval(), 10000);
+        Game& game = g.game();
+        QVERIFY(!game.state.TimMokero.enabled);
+        QCOMPARE(game.state.TimMokero.interval, 10000);
         toChoicePhase(g);
-        fom.TimMokero->setInterval(5);
-        fom.ComClick(0);
-        QCOMPARE(fom.TimMokero->interval(), 10000);
-        QVERIFY(!fom.TimMokero->enabled());
+        game.state.TimMokero.interval = 5;
+        game.ComClick(0);
+        QCOMPARE(game.state.TimMokero.interval, 10000);
+        QVERIFY(!game.state.TimMokero.enabled);
 
-        fom.TimMokero->setEnabled(true);
-        fom.TxtOpen(QStringLiteral("opn"));
-        QVERIFY(!fom.TimMokero->enabled());
+        game.state.TimMokero.enabled = true;
+        game.TxtOpen(QStringLiteral("opn"));
+        QVERIFY(!game.state.TimMokero.enabled);
     }
 
     // Either board button flips the board, and nothing else.
     void boardButtonsFlipTheBoard()
     {
-        GameFixture g;
-        Fom& fom = inChoicePhase(g);
-        fom.ComClick(2);
-        const short state = fom.StateNo, score = fom.Score;
-        const QString text = fom.Lbl->text();
-        const QImage picture = fom.Pic->drawing();
+        EngineFixture g;
+        Game& game = inChoicePhase(g);
+        game.ComClick(2);
+        const short state = game.state.StateNo, score = game.state.Score;
+        const QString text = game.state.LblText;
+        const QImage picture = g.view.pic;
 
         const int clicks[] = {0, 1, 0, 0, 1, 1};
         bool shown = false;
         for (int index : clicks) {
-            fom.ComRepSeeClick(index);
+            game.ComRepSeeClick(index);
             shown = !shown;
-            QCOMPARE(!fom.PicRepBak->isHidden(), shown);
+            QCOMPARE(game.state.PicRepBakShown, shown);
         }
-        QCOMPARE(fom.StateNo, state);
-        QCOMPARE(fom.Score, score);
-        QCOMPARE(fom.Lbl->text(), text);
-        QCOMPARE(fom.Pic->drawing(), picture);
+        QCOMPARE(game.state.StateNo, state);
+        QCOMPARE(game.state.Score, score);
+        QCOMPARE(game.state.LblText, text);
+        QCOMPARE(g.view.pic, picture);
         QVERIFY(g.choicePhase());
     }
 
@@ -205,37 +188,34 @@ private slots:
     void submission()
     {
         QFETCH(bool, reviewExists);
-        GameFixture g;
+        EngineFixture g;
         g.script("opn", {"Hello"});
         if (reviewExists)
             g.script("rep", {"Slot 3: rep3, slot 5: rep5, score repten"});
-        Fom& fom = g.fom();
+        Game& game = g.game();
         bool boardShownAtMessage = false;
-        fom.setMessageBox([&](const QString& m) {
-            g.messages << m;
-            boardShownAtMessage = !fom.PicRepBak->isHidden();
-        });
+        g.view.onMessage = [&] { boardShownAtMessage = game.state.PicRepBakShown; };
         toChoicePhase(g);
-        fom.StateNo = 3;
-        fom.ComClick(buttonOf(fom, fom.MoodName[3]));
-        const QStringList recorded = slotTexts(fom);
-        fom.ComRepSeeClick(0);
+        game.state.StateNo = 3;
+        game.ComClick(buttonOf(game, game.state.MoodName[3]));
+        const QStringList recorded = slotTexts(game);
+        game.ComRepSeeClick(0);
 
-        fom.ComRepClick();
+        game.ComRepClick();
 
-        QVERIFY(fom.PicRepBak->isHidden());
-        QCOMPARE(fom.Score, short(5));
-        QCOMPARE(slotTexts(fom), recorded);
+        QVERIFY(!game.state.PicRepBakShown);
+        QCOMPARE(game.state.Score, short(5));
+        QCOMPARE(slotTexts(game), recorded);
         if (reviewExists) {
-            QVERIFY(g.messages.isEmpty());
+            QVERIFY(g.messages().isEmpty());
             QVERIFY(!g.choicePhase());
-            QCOMPARE(g.shown(), "|Slot 3: " + fom.MoodName[3] + ", slot 5: ■■■, score 5▼");
+            QCOMPARE(g.shown(), "|Slot 3: " + game.state.MoodName[3] + ", slot 5: ■■■, score 5▼");
         } else {
             const QString path = QDir::toNativeSeparators(g.txtPath(QStringLiteral("rep")));
-            QCOMPARE(g.messages, QStringList{path + " not found"});
+            QCOMPARE(g.messages(), QStringList{path + " not found"});
             QVERIFY(boardShownAtMessage);
             QVERIFY(g.choicePhase());
-            QCOMPARE(fom.Lbl->text(), QString());
+            QCOMPARE(game.state.LblText, QString());
         }
     }
 
@@ -253,15 +233,15 @@ private slots:
     {
         QFETCH(int, score);
         QFETCH(QString, ending);
-        GameFixture g;
+        EngineFixture g;
         g.script("opn", {"Hello"});
         g.script("rep", {">jdg"});
         g.script("end0", {"good"});
         g.script("end1", {"poor"});
-        Fom& fom = g.fom();
+        Game& game = g.game();
         toChoicePhase(g);
-        fom.Score = short(score);
-        fom.ComRepClick();
+        game.state.Score = short(score);
+        game.ComRepClick();
         QCOMPARE(g.shown(), "|" + ending + "▼");
     }
 
@@ -270,41 +250,41 @@ private slots:
     // random sequence carry on.
     void newGameResetsAndKeeps()
     {
-        GameFixture g;
+        EngineFixture g;
         writePictures(g);
         g.script("opn", {"Welcome"});
         g.script("rep", {">jdg"});
         g.script("end1", {">end"});
-        Fom& fom = g.fom();
-        fom.FormResize();
+        Game& game = g.game();
+        for (int n = 0; n < kMoods; ++n)
+            QVERIFY(game.PicRepDraw(n));  // as the layout draws them
         toChoicePhase(g);
-        fom.ComClick(0);
-        fom.ComClick(1);
-        fom.ComClick(2);
-        QVERIFY(fom.Score != 0);
-        const QStringList buttons = captions(fom.Com);
-        QImage thumbnails[Fom::kMoods];
-        for (int n = 0; n < Fom::kMoods; ++n)
-            thumbnails[n] = fom.PicRep[n]->drawing();
-        const short state = fom.StateNo;
-        Rnd sequence = fom.rnd();
-        fom.ComRepSeeClick(0);
+        game.ComClick(0);
+        game.ComClick(1);
+        game.ComClick(2);
+        QVERIFY(game.state.Score != 0);
+        const QStringList buttons = texts(game.state.ComText);
+        QImage thumbnails[kMoods];
+        for (int n = 0; n < kMoods; ++n)
+            thumbnails[n] = g.view.picRep[n];
+        const short state = game.state.StateNo;
+        Rnd sequence = game.rnd();
+        game.ComRepSeeClick(0);
 
-        fom.ComRepClick();
+        game.ComRepClick();
 
         QCOMPARE(g.shown(), QStringLiteral("|Welcome▼"));
-        QCOMPARE(fom.Score, short(0));
-        QCOMPARE(fom.LblSeikai[0]->text(), QStringLiteral("0"));
-        QCOMPARE(fom.LblSeikai[1]->text(), QStringLiteral("0"));
-        QCOMPARE(slotTexts(fom), QStringList(Fom::kMoods, kUnanswered));
-        QCOMPARE(captions(fom.Com), buttons);
-        for (int n = 0; n < Fom::kMoods; ++n)
-            QCOMPARE(fom.PicRep[n]->drawing(), thumbnails[n]);
-        QVERIFY(fom.PicRepBak->isHidden());
-        QCOMPARE(fom.StateNo, state);
-        QCOMPARE(fom.rnd().next(), sequence.next());
+        QCOMPARE(game.state.Score, short(0));
+        QCOMPARE(game.state.LblSeikaiText, QStringLiteral("0"));
+        QCOMPARE(slotTexts(game), QStringList(kMoods, kUnanswered));
+        QCOMPARE(texts(game.state.ComText), buttons);
+        for (int n = 0; n < kMoods; ++n)
+            QCOMPARE(g.view.picRep[n], thumbnails[n]);
+        QVERIFY(!game.state.PicRepBakShown);
+        QCOMPARE(game.state.StateNo, state);
+        QCOMPARE(game.rnd().next(), sequence.next());
     }
 };
 
-QTEST_MAIN(TestGame)
+QTEST_GUILESS_MAIN(TestGame)
 #include "test_game.moc"

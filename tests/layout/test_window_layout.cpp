@@ -100,7 +100,7 @@ void writeThumbnails(GameFixture& g)
 
 QColor centreOf(const PicturePanel* p)
 {
-    const QImage& d = p->drawing();
+    const QImage& d = p->render();
     return d.pixelColor(d.width() / 2, d.height() / 2);
 }
 
@@ -233,7 +233,7 @@ private slots:
         auto topAt = [&](QWidget* w) { return fom.childAt(w->mapTo(&fom, w->rect().center())); };
         QCOMPARE(topAt(fom.Com[9]), fom.Com[9]);  // not the text area over it
         QCOMPARE(topAt(fom.ComRepSee[0]), fom.ComRepSee[0]);
-        fom.ComRepSeeClick(0);
+        fom.game().ComRepSeeClick(0);
         const std::vector<QWidget*> covered{fom.Pic, fom.Lbl, fom.PicCom, fom.Com[9]};
         for (QWidget* w : covered) {
             QWidget* top = topAt(w);
@@ -255,7 +255,7 @@ private slots:
         g.raw(QStringLiteral("img/3m.gif"), testgif::encode({testgif::solid(QSize(4, 4), Qt::black)}));
         fom.FormResize();
         QCOMPARE(centreOf(fom.PicRep[3]), QColor(Qt::black));
-        QCOMPARE(fom.EPicture.pixelColor(0, 0), thumbColour(9));
+        QCOMPARE(fom.state().EPicture.pixelColor(0, 0), thumbColour(9));
     }
 
     // A thumbnail that cannot be loaded leaves its slot blank; every other

@@ -41,7 +41,7 @@ QByteArray png(const QImage& img)
 // The colour of a drawing at a point given in the panel's own pixels.
 QColor at(const PicturePanel* p, QPoint logical)
 {
-    const QImage& d = p->drawing();
+    const QImage& d = p->render();
     return d.pixelColor((QPointF(logical) * d.devicePixelRatio()).toPoint());
 }
 
@@ -91,12 +91,12 @@ private slots:
         PicturePanel* target = thumbnail ? fom.PicRep[4] : fom.Pic;
         target->setGeometry(0, 0, 200, 200);
         if (thumbnail)
-            QVERIFY(fom.PicRepDraw(4));
+            QVERIFY(fom.game().PicRepDraw(4));
         else
-            fom.PicDraw(4);
+            fom.game().PicDraw(4);
 
         QCOMPARE(fom.E->size(), QSize(100, 50));  // E takes the natural size
-        QCOMPARE(target->drawing().size(), QSize(200, 200) * qApp->devicePixelRatio());
+        QCOMPARE(target->render().size(), QSize(200, 200) * qApp->devicePixelRatio());
         QCOMPARE(at(target, {50, 40}), kRed);  // would be blank if the height were not doubled twice
         QCOMPARE(at(target, {150, 40}), kBlue);
         QCOMPARE(at(target, {50, 160}), kGreen);
@@ -112,7 +112,7 @@ private slots:
         writeGif(g, "t", img);
         fom.Pic->setGeometry(0, 0, 40, 40);
         fom.Pic->setBackColor(kBlue);
-        fom.PicDraw(QStringLiteral("t"));
+        fom.game().PicDraw(QStringLiteral("t"));
         QCOMPARE(at(fom.Pic, {5, 20}), kRed);
         QCOMPARE(at(fom.Pic, {35, 20}), kBlue);
     }
@@ -128,7 +128,7 @@ private slots:
             const QImage shot = fom.Pic->grab().toImage();
             return shot.pixelColor((QPointF(15, 15) * shot.devicePixelRatio()).toPoint());
         };
-        fom.PicDraw(QStringLiteral("a"));
+        fom.game().PicDraw(QStringLiteral("a"));
         QCOMPARE(shown(), kRed);
         QCOMPARE(shown(), kRed);
         fom.Pic->clearDrawing();
@@ -208,17 +208,17 @@ private slots:
         writeGif(g, "b", testgif::solid(QSize(5, 5), kGreen));
         if (!bytes.isEmpty())
             g.raw(QStringLiteral("img/bad.gif"), bytes);
-        fom.PicDraw(QStringLiteral("a"));
+        fom.game().PicDraw(QStringLiteral("a"));
         QVERIFY(fom.Pic->hasDrawing());
         fom.Pic->hide();
 
-        fom.PicDraw(QStringLiteral("bad"));
+        fom.game().PicDraw(QStringLiteral("bad"));
         QVERIFY(!fom.Pic->hasDrawing());
         QVERIFY(fom.Pic->isHidden());
-        QCOMPARE(fom.EPicture.pixelColor(0, 0), kRed);
+        QCOMPARE(fom.state().EPicture.pixelColor(0, 0), kRed);
         QCOMPARE(fom.E->size(), QSize(3, 3));
 
-        fom.PicDraw(QStringLiteral("b"));
+        fom.game().PicDraw(QStringLiteral("b"));
         QVERIFY(!fom.Pic->isHidden());
         QCOMPARE(at(fom.Pic, {15, 15}), kGreen);
     }
@@ -229,12 +229,12 @@ private slots:
         GameFixture g;
         Fom& fom = withPictureA(g);
         fom.Pic->hide();
-        fom.PicDraw(QString());
+        fom.game().PicDraw(QString());
         QVERIFY(!fom.Pic->hasDrawing());
         QVERIFY(fom.Pic->isHidden());
 
-        fom.PicDraw(QStringLiteral("a"));
-        fom.PicDraw(QString());
+        fom.game().PicDraw(QStringLiteral("a"));
+        fom.game().PicDraw(QString());
         QCOMPARE(at(fom.Pic, {15, 15}), kRed);
     }
 
@@ -246,13 +246,13 @@ private slots:
         Fom& fom = withPictureA(g);
         writeGif(g, "3m", testgif::solid(QSize(2, 2), kBlue));
         fom.PicRep[3]->setGeometry(0, 0, 20, 20);
-        QVERIFY(fom.PicRepDraw(3));
-        fom.PicDraw(QStringLiteral("a"));
+        QVERIFY(fom.game().PicRepDraw(3));
+        fom.game().PicDraw(QStringLiteral("a"));
         QFile::remove(g.path() + QStringLiteral("/img/3m.gif"));
 
-        QVERIFY(!fom.PicRepDraw(3));
+        QVERIFY(!fom.game().PicRepDraw(3));
         QVERIFY(!fom.PicRep[3]->hasDrawing());
-        QCOMPARE(fom.EPicture.pixelColor(0, 0), kRed);
+        QCOMPARE(fom.state().EPicture.pixelColor(0, 0), kRed);
     }
 
     // A line naming several slots draws their pictures in increasing slot
@@ -273,7 +273,7 @@ private slots:
         writeGif(g, "ttl", testgif::solid(QSize(2, 2), kGreen));
         g.script("s", {line});
         fom.Pic->setGeometry(0, 0, 20, 20);
-        fom.TxtOpen(QStringLiteral("s"));
+        fom.game().TxtOpen(QStringLiteral("s"));
         QCOMPARE(at(fom.Pic, {10, 10}), kBlue);
     }
 
@@ -283,8 +283,8 @@ private slots:
         GameFixture g;
         Fom& fom = withPictureA(g);
         g.script("s", {"Hello"});
-        fom.PicDraw(QStringLiteral("a"));
-        fom.TxtOpen(QStringLiteral("s"));
+        fom.game().PicDraw(QStringLiteral("a"));
+        fom.game().TxtOpen(QStringLiteral("s"));
         QVERIFY(!fom.Pic->hasDrawing());
         QCOMPARE(g.shown(), QStringLiteral("|Hello▼"));
         QVERIFY(g.messages.isEmpty());
@@ -298,15 +298,15 @@ private slots:
         writeGif(g, "ttl", testgif::solid(QSize(3, 3), kRed));
         g.script("s", {"Hello"});
         fom.Pic->setGeometry(0, 0, 30, 30);
-        fom.FormActivate();
-        fom.TxtOpen(QStringLiteral("s"));
+        fom.game().FormActivate();
+        fom.game().TxtOpen(QStringLiteral("s"));
         QVERIFY(fom.Pic->hasDrawing());
         g.click();
         QVERIFY(g.choicePhase());
         QVERIFY(!fom.Pic->hasDrawing());
-        fom.ComClick(0);
-        QVERIFY(fom.Score != 0);
-        QCOMPARE(fom.Lbl->text(), fom.MoodHint[fom.StateNo]);
+        fom.game().ComClick(0);
+        QVERIFY(fom.state().Score != 0);
+        QCOMPARE(fom.Lbl->text(), fom.state().MoodHint[fom.state().StateNo]);
     }
 };
 

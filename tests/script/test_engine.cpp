@@ -1,6 +1,6 @@
 // The script engine driven through its handlers, as the timer and the mouse
 // drive it: paging, directives, report tokens, pacing and failed starts.
-#include "GameFixture.h"
+#include "EngineFixture.h"
 #include "script/LineRules.h"
 
 #include <QTest>
@@ -14,31 +14,25 @@ struct Step {
 };
 
 // A tick arrives only while the text timer really runs.
-bool tick(GameFixture& g)
-{
-    if (!g.fom().TimSay->isTicking())
-        return false;
-    g.fom().TimSayTimer();
-    return true;
-}
+bool tick(EngineFixture& g) { return g.tick(); }
 
-void act(GameFixture& g, const char* action)
+void act(EngineFixture& g, const char* action)
 {
     const QByteArray a(action);
     if (a == "tick")
         QVERIFY2(tick(g), "the text timer is not running");
     else if (a == "click")
-        g.click(ClickLabel::Left);
+        g.click(mouse::Left);
     else if (a == "right")
-        g.click(ClickLabel::Right);
+        g.click(mouse::Right);
     else if (a == "middle")
-        g.click(ClickLabel::Middle);
+        g.click(mouse::Middle);
     else
         QFAIL(action);
 }
 
 // Ticks until the choice phase opens; returns the ticks it took.
-int ticksToChoice(GameFixture& g, int limit = 1000)
+int ticksToChoice(EngineFixture& g, int limit = 1000)
 {
     int n = 0;
     while (!g.choicePhase() && n < limit && tick(g))
@@ -55,15 +49,16 @@ private slots:
     // The paging of a twelve-line script in normal pace, call by call.
     void pagingInNormalPace()
     {
-        GameFixture g;
+        EngineFixture g;
         g.script("s", {"Good morning.", "Welcome to the lab.", "Today we watch the creature.",
                        "Look at the picture.", "It changes its mood.", "", "One: watch.",
                        "Two: choose a mood.", "Three: submit the report.", "Four: read the result.",
                        "Five: start again.", "That is all."});
-        Fom& f = g.fom();
+        Game& f = g.game();
+        GameState& s = f.state;
         f.TxtOpen("s");
         QCOMPARE(g.shown(), QStringLiteral("|Good morning."));
-        QCOMPARE(f.LineCnt, 2);
+        QCOMPARE(s.LineCnt, 2);
         const QString four = "|One: watch.|Two: choose a mood.|Three: submit the report.|Four: read the result.";
         const Step steps[] = {
             {"tick", "|Good morning.|Welcome to the lab.", 3},
@@ -77,10 +72,10 @@ private slots:
             {"tick", four + "|Five: start again.▼", 1},
             {"click", "|That is all.▼", 1},
         };
-        for (const Step& s : steps) {
-            act(g, s.action);
-            QCOMPARE(g.shown(), s.shown);
-            QCOMPARE(f.LineCnt, s.lineCnt);
+        for (const Step& step : steps) {
+            act(g, step.action);
+            QCOMPARE(g.shown(), step.shown);
+            QCOMPARE(s.LineCnt, step.lineCnt);
             QVERIFY(!g.choicePhase());
         }
         // A page end reached by a tick in normal pace stops the timer; one
@@ -93,20 +88,21 @@ private slots:
         // The click enables the timer after its line; its ticks change nothing.
         QVERIFY(tick(g));
         QCOMPARE(g.shown(), QString());
-        QVERIFY(g.messages.isEmpty());
+        QVERIFY(g.messages().isEmpty());
     }
 
     // The review script quotes the slots and the score, and judges by it.
     void reviewQuotesReportAndJudges()
     {
-        GameFixture g;
+        EngineFixture g;
         g.script("rep", {"Slot 0 says rep0.", "Slot 1 says rep1.", "Your score is repten.", ">jdg"});
         g.script("end0", {"passed"});
-        Fom& f = g.fom();
+        Game& f = g.game();
+        GameState& s = f.state;
         f.FormActivate();  // no opn: its message, then the choice phase
-        f.LblRep[0]->setText("ひま");
-        f.Score = 57;
-        f.LblSeikai[0]->setText("57");
+        s.LblRepText[0] = "ひま";
+        s.Score = 57;
+        s.LblSeikaiText = "57";
         f.TxtOpen("rep");
         QCOMPARE(g.shown(), QStringLiteral("|Slot 0 says ひま."));
         act(g, "tick");
@@ -130,13 +126,13 @@ private slots:
     {
         QFETCH(int, score);
         QFETCH(QString, ending);
-        GameFixture g;
+        EngineFixture g;
         // A judgement as the first line acts inside the script's own start.
         g.script("rep", {">jdg", "never shown"});
         g.script("end0", {"end0 here"});
         g.script("end1", {"end1 here"});
-        g.fom().Score = static_cast<short>(score);
-        g.fom().TxtOpen("rep");
+        g.state().Score = static_cast<short>(score);
+        g.game().TxtOpen("rep");
         QCOMPARE(g.shown(), "|" + ending + " here▼");
         QVERIFY(!g.choicePhase());
     }
@@ -163,14 +159,14 @@ private slots:
     {
         QFETCH(QString, line);
         QFETCH(QString, shown);
-        GameFixture g;
+        EngineFixture g;
         g.script("s", {line});
         g.script("t", {"in t"});
         g.script("opn", {"opening"});
-        g.fom().TxtOpen("s");
+        g.game().TxtOpen("s");
         QCOMPARE(g.shown(), shown);
         QCOMPARE(g.choicePhase(), shown.isEmpty());
-        QVERIFY(g.messages.isEmpty());
+        QVERIFY(g.messages().isEmpty());
     }
 
     // Page ends come early before directives, empty lines and ">game" lines.
@@ -200,9 +196,9 @@ private slots:
 
     void gameLineIsShown()
     {
-        GameFixture g;
+        EngineFixture g;
         g.script("s", {"before", ">game line", "after"});
-        g.fom().TxtOpen("s");
+        g.game().TxtOpen("s");
         QCOMPARE(g.shown(), QStringLiteral("|before▼"));
         g.click();
         QCOMPARE(g.shown(), QStringLiteral("|>game line"));
@@ -211,9 +207,9 @@ private slots:
     // Empty lines: a run counts as one break, and the page after holds five.
     void emptyLinesBreakPages()
     {
-        GameFixture g;
+        EngineFixture g;
         g.script("s", {"a", "", "", "", "1", "2", "3", "4", "5", "6"});
-        g.fom().TxtOpen("s");
+        g.game().TxtOpen("s");
         QCOMPARE(g.shown(), QStringLiteral("|a▼"));
         g.click();
         for (int i = 0; i < 4; ++i)
@@ -225,9 +221,9 @@ private slots:
 
     void lastLineEmpty()
     {
-        GameFixture g;
+        EngineFixture g;
         g.script("s", {"a", ""});
-        g.fom().TxtOpen("s");
+        g.game().TxtOpen("s");
         QCOMPARE(g.shown(), QStringLiteral("|a▼"));
         g.click();
         QVERIFY(g.choicePhase());
@@ -237,9 +233,9 @@ private slots:
     // A million empty lines are skipped in a loop, not by recursion.
     void millionEmptyLines()
     {
-        GameFixture g;
+        EngineFixture g;
         g.raw("txt/s.txt", QByteArray("start\r\n") + QByteArray(1'000'000, '\r') + "end\r\n");
-        g.fom().TxtOpen("s");
+        g.game().TxtOpen("s");
         QCOMPARE(g.shown(), QStringLiteral("|start▼"));
         g.click();
         QCOMPARE(g.shown(), QStringLiteral("|end▼"));
@@ -248,12 +244,13 @@ private slots:
     // With an interval of 0 a mid-page line ends with "▽", dropped by the next.
     void openMarkWithZeroInterval()
     {
-        GameFixture g;
+        EngineFixture g;
         g.script("s", {"a", "b", "c"});
-        Fom& f = g.fom();
+        Game& f = g.game();
+        GameState& s = f.state;
         f.TxtOpen("s");
         QCOMPARE(g.shown(), QStringLiteral("|a"));
-        f.TimSay->setInterval(0);
+        s.TimSay.interval = 0;
         f.TxtNext();
         QCOMPARE(g.shown(), QStringLiteral("|a|b▽"));
         f.TxtNext();
@@ -290,11 +287,11 @@ private slots:
     // A jump's name is taken after substitution.
     void jumpNameFromSlot()
     {
-        GameFixture g;
+        EngineFixture g;
         g.script("s", {">ive rep3"});
         g.script("x3", {"in x3"});
-        g.fom().LblRep[3]->setText("x3");
-        g.fom().TxtOpen("s");
+        g.state().LblRepText[3] = "x3";
+        g.game().TxtOpen("s");
         QCOMPARE(g.shown(), QStringLiteral("|in x3▼"));
     }
 
@@ -315,60 +312,63 @@ private slots:
     {
         QFETCH(QString, name);
         QFETCH(QByteArray, content);
-        GameFixture g;
+        EngineFixture g;
         g.script("opn", {"real opening"});
         QDir(g.path()).mkpath("txt/dir.txt");
         g.raw("secret.txt", "outside\r\n");
         if (QTest::currentDataTag() == QByteArray("zero bytes"))
             g.raw("txt/opn.txt", content);
-        Fom& f = g.fom();
+        Game& f = g.game();
+        GameState& s = f.state;
         f.TxtOpen(name);
-        QCOMPARE(g.messages, QStringList{QDir::toNativeSeparators(g.txtPath(name)) + " not found"});
+        QCOMPARE(g.messages(), QStringList{QDir::toNativeSeparators(g.txtPath(name)) + " not found"});
         QVERIFY(g.choicePhase());
         QCOMPARE(g.shown(), QString());
-        QVERIFY(!f.TimSay->enabled());
-        QCOMPARE(f.TimSay->interval(), 100);
-        QVERIFY(f.PageStop);
-        QCOMPARE(f.LineCnt, 1);
+        QVERIFY(!s.TimSay.enabled);
+        QCOMPARE(s.TimSay.interval, 100);
+        QVERIFY(s.PageStop);
+        QCOMPARE(s.LineCnt, 1);
     }
 
     // A name of thousands of characters gives a message of reasonable size.
     void hugeNameGivesShortMessage()
     {
-        GameFixture g;
-        g.fom().TxtOpen(QString(10000, 'n'));
-        QCOMPARE(g.messages.size(), 1);
-        QVERIFY(g.messages[0].size() < 300);
-        QVERIFY(g.messages[0].endsWith("nnn.txt not found"));
+        EngineFixture g;
+        g.game().TxtOpen(QString(10000, 'n'));
+        QCOMPARE(g.messages().size(), 1);
+        QVERIFY(g.messages()[0].size() < 300);
+        QVERIFY(g.messages()[0].endsWith("nnn.txt not found"));
         QVERIFY(g.choicePhase());
     }
 
     void missingOpeningAtNewGame()
     {
-        GameFixture g;
-        Fom& f = g.fom();
+        EngineFixture g;
+        Game& f = g.game();
+        GameState& s = f.state;
         f.FormActivate();
-        QCOMPARE(g.messages.size(), 1);
-        QVERIFY(g.messages[0].endsWith(QDir::toNativeSeparators("/txt/opn.txt not found")));
+        QCOMPARE(g.messages().size(), 1);
+        QVERIFY(g.messages()[0].endsWith(QDir::toNativeSeparators("/txt/opn.txt not found")));
         QVERIFY(g.choicePhase());
-        QCOMPARE(f.Score, 0);
+        QCOMPARE(s.Score, 0);
     }
 
     // A jump to a missing script ends the script twice: two states are drawn.
     void missingJumpTarget()
     {
-        GameFixture g(77);
+        EngineFixture g(77);
         g.script("s", {">ive nowhere"});
-        Fom& f = g.fom();
+        Game& f = g.game();
+        GameState& s = f.state;
         Rnd same(77);
         for (int i = 0; i < 40; ++i)  // the shuffle at start-up
             same.next();
         f.TxtOpen("s");
-        QCOMPARE(g.messages.size(), 1);
-        QVERIFY(g.messages[0].endsWith("nowhere.txt not found"));
+        QCOMPARE(g.messages().size(), 1);
+        QVERIFY(g.messages()[0].endsWith("nowhere.txt not found"));
         QVERIFY(g.choicePhase());
         same.next();
-        QCOMPARE(f.StateNo, same.below(10));
+        QCOMPARE(s.StateNo, same.below(10));
     }
 
     // Starts nested in one another stop at a fixed depth, with a message.
@@ -383,13 +383,14 @@ private slots:
     {
         QFETCH(QString, start);
         QFETCH(QStringList, opn);
-        GameFixture g;
+        EngineFixture g;
         g.script("loop", {">ive loop"});
         g.script("opn", opn);
-        Fom& f = g.fom();
+        Game& f = g.game();
+        GameState& s = f.state;
         f.TxtOpen(start);
-        QCOMPARE(g.messages.size(), 1);
-        QVERIFY2(g.messages[0].contains(start + ".txt not started"), qPrintable(g.messages[0]));
+        QCOMPARE(g.messages().size(), 1);
+        QVERIFY2(g.messages()[0].contains(start + ".txt not started"), qPrintable(g.messages()[0]));
         QVERIFY(g.choicePhase());
         QCOMPARE(f.files().openCount(), 0);
         // The game goes on: the next start works again.
@@ -402,20 +403,21 @@ private slots:
 
     void skipToTheEnd()
     {
-        GameFixture g;
+        EngineFixture g;
         QStringList lines;
         for (int i = 0; i < 30; ++i)
             lines << QString::number(i);
         lines << "" << "after a break";
         g.script("s", lines);
-        Fom& f = g.fom();
+        Game& f = g.game();
+        GameState& s = f.state;
         f.TxtOpen("s");
         while (tick(g)) {}  // the first page ends on a tick, which stops the timer
         QCOMPARE(g.shown(), QStringLiteral("|0|1|2|3▼"));
         act(g, "right");
         QCOMPARE(g.shown(), QStringLiteral("|4"));
-        QVERIFY(!f.PageStop);
-        QCOMPARE(f.TimSay->interval(), 1);
+        QVERIFY(!s.PageStop);
+        QCOMPARE(s.TimSay.interval, 1);
         QCOMPARE(ticksToChoice(g), 27);  // one line a tick, page ends included
         QVERIFY(g.choicePhase());
         QCOMPARE(g.shown(), QString());
@@ -423,16 +425,17 @@ private slots:
 
     void leftClickEndsSkipMode()
     {
-        GameFixture g;
+        EngineFixture g;
         g.script("s", {"1", "2", "3", "4", "5", "6", "7", "8", "9", "10"});
-        Fom& f = g.fom();
+        Game& f = g.game();
+        GameState& s = f.state;
         f.TxtOpen("s");
         act(g, "right");  // shows "2" at once
         act(g, "tick");   // "3"
         act(g, "click");  // "4", normal pace again: its page ends here
         QCOMPARE(g.shown(), QStringLiteral("|1|2|3|4▼"));
-        QVERIFY(f.PageStop);
-        QCOMPARE(f.TimSay->interval(), 100);
+        QVERIFY(s.PageStop);
+        QCOMPARE(s.TimSay.interval, 100);
         tick(g);
         QCOMPARE(g.shown(), QStringLiteral("|1|2|3|4▼"));
         act(g, "click");
@@ -441,15 +444,16 @@ private slots:
 
     void middlePressSetsPaceWithoutALine()
     {
-        GameFixture g;
+        EngineFixture g;
         g.script("s", {"1", "2", "3", "4", "5", "6"});
-        Fom& f = g.fom();
+        Game& f = g.game();
+        GameState& s = f.state;
         f.TxtOpen("s");
         act(g, "right");
         act(g, "middle");
         QCOMPARE(g.shown(), QStringLiteral("|1|2"));
-        QVERIFY(f.PageStop);
-        QCOMPARE(f.TimSay->interval(), 100);
+        QVERIFY(s.PageStop);
+        QCOMPARE(s.TimSay.interval, 100);
         act(g, "tick");
         act(g, "tick");
         QCOMPARE(g.shown(), QStringLiteral("|1|2|3|4▼"));
@@ -458,45 +462,41 @@ private slots:
 
     void skipIntoJudgementStartsEndingInNormalPace()
     {
-        GameFixture g;
+        EngineFixture g;
         g.script("rep", {"1", "2", "3", "4", "5", ">jdg"});
         g.script("end1", {"e1", "e2", "e3", "e4", "e5"});
-        Fom& f = g.fom();
+        Game& f = g.game();
+        GameState& s = f.state;
         f.TxtOpen("rep");
         act(g, "right");
         while (tick(g) && !g.shown().startsWith("|e1")) {}
-        QVERIFY(f.PageStop);
-        QCOMPARE(f.TimSay->interval(), 100);
+        QVERIFY(s.PageStop);
+        QCOMPARE(s.TimSay.interval, 100);
         while (tick(g)) {}
         QCOMPARE(g.shown(), QStringLiteral("|e1|e2|e3|e4▼"));
     }
 
     void mouseIgnoredInChoicePhase()
     {
-        GameFixture g;
+        EngineFixture g;
         g.script("s", {"only"});
-        Fom& f = g.fom();
+        Game& f = g.game();
+        GameState& s = f.state;
         f.TxtOpen("s");
         g.click();
         QVERIFY(g.choicePhase());
-        f.Lbl->setText("hint");
-        for (short b : {ClickLabel::Right, ClickLabel::Left, ClickLabel::Middle}) {
+        s.LblText = "hint";
+        for (short b : {mouse::Right, mouse::Left, mouse::Middle}) {
             g.click(b);
-            QVERIFY(f.PageStop);
-            QCOMPARE(f.TimSay->interval(), 100);
+            QVERIFY(s.PageStop);
+            QCOMPARE(s.TimSay.interval, 100);
             QCOMPARE(g.shown(), QStringLiteral("hint"));
         }
         // Ticks that still arrive after a skip find no script and do nothing.
         f.TxtNext();
         QCOMPARE(g.shown(), QStringLiteral("hint"));
     }
-
-    void textAreaShowsPlainText()
-    {
-        GameFixture g;
-        QCOMPARE(g.fom().Lbl->textFormat(), Qt::PlainText);
-    }
 };
 
-QTEST_MAIN(TestEngine)
+QTEST_GUILESS_MAIN(TestEngine)
 #include "test_engine.moc"

@@ -1,0 +1,123 @@
+#include "game/Game.h"
+
+#include "core/Timers.h"
+#include "game/Scoring.h"
+
+#include <QDir>
+
+namespace {
+
+const QString kMoodNames[kMoods] = {
+    QStringLiteral("ひま"),         QStringLiteral("おこってる"),   QStringLiteral("ねむい"),
+    QStringLiteral("ごめんなさい"), QStringLiteral("いきりたってる"), QStringLiteral("さみしい"),
+    QStringLiteral("あそんで"),     QStringLiteral("ものおもい"),   QStringLiteral("ちからだめし"),
+    QStringLiteral("すきなひとおもう"),
+};
+
+const QString kMoodHints[kMoods] = {
+    QStringLiteral("なにもしなかったらこんなになりました"),
+    QStringLiteral("たたいたらこんなになりました"),
+    QStringLiteral("深夜です"),
+    QStringLiteral("怒ったらこんなになりました"),
+    QStringLiteral("私を狙っています。助けて！"),
+    QStringLiteral("ほおっておいたらこんなになりました"),
+    QStringLiteral("構って欲しそうです"),
+    QStringLiteral("なんだか沈んでいるようです"),
+    QStringLiteral("貴方を狙っています。逃げて！"),
+    QStringLiteral("頬が赤いです。"),
+};
+
+constexpr int kStateTimerMs = 10000;
+const QString kEmptySlot = QStringLiteral("■■■");
+
+}  // namespace
+
+Game::Game(View& view, std::uint32_t seed, Mci& mci)
+    : view_(view), rnd_(seed), bgm_(mci), pictures_(state, view), script_(state, view, pictures_, *this)
+{
+}
+
+void Game::FormLoad(const QString& dataDir)
+{
+    GameState& s = state;
+    s.AppPath = QDir::fromNativeSeparators(dataDir);
+    if (!s.AppPath.endsWith(QLatin1Char('/')))
+        s.AppPath += QLatin1Char('/');
+    s.ImgPath = s.AppPath + QStringLiteral("img/");
+    s.TxtPath = s.AppPath + QStringLiteral("txt/");
+    s.TxtNo = files().freeFile();
+
+    bgm_.BgmOpen(s.AppPath + QStringLiteral("bgm.wav"));
+    bgm_.BgmOn = true;
+    bgm_.BgmPlay();
+
+    // The generator was seeded when the game was made (from the clock in
+    // the program); everything below continues that one sequence.
+    for (int n = 0; n < kMoods; ++n)
+        s.MoodName[n] = kMoodNames[n];
+    for (int n = 0; n < kMoods; ++n)
+        s.MoodHint[n] = kMoodHints[n];
+    for (int n = 0; n < kMoods; ++n)
+        s.ComText[n] = s.MoodName[n];
+
+    // Four passes of swaps over the buttons' captions.
+    for (int pass = 0; pass < 4; ++pass) {
+        for (int n = 0; n < kMoods; ++n) {
+            const int k = rnd_.below(kMoods);
+            std::swap(s.ComText[k], s.ComText[n]);
+        }
+    }
+    for (int n = 0; n < kMoods; ++n)
+        view_.showAnswerCaption(n, s.ComText[n]);
+}
+
+void Game::FormActivate()
+{
+    state.Score = 0;
+    state.LblSeikaiText = QStringLiteral("0");
+    view_.showScore(state.LblSeikaiText);
+    for (int n = 0; n < kMoods; ++n) {
+        state.LblRepText[n] = kEmptySlot;
+        view_.showReportSlot(n, kEmptySlot);
+    }
+    TxtOpen(QStringLiteral("opn"));
+}
+
+void Game::TimMokeroTimer()
+{
+    state.StateNo = static_cast<short>(rnd_.below(kMoods));
+    pictures_.PicDraw(state.StateNo);
+    if (state.PicComShown) {
+        state.LblText = state.MoodHint[state.StateNo];
+        view_.showText(state.LblText);
+    }
+}
+
+void Game::ComClick(int index)
+{
+    GameState& s = state;
+    const int n = s.StateNo;
+    const QString answer = s.ComText[index];
+    s.Score = scoring::clamp(s.Score + scoring::change(answer, s.LblRepText[n], s.MoodName[n]));
+    s.LblSeikaiText = QString::number(s.Score);
+    view_.showScore(s.LblSeikaiText);
+    s.LblRepText[n] = answer;
+    view_.showReportSlot(n, answer);
+    TimMokeroTimer();
+    setTimerInterval(s, view_, View::Timer::TimMokero, kStateTimerMs);
+}
+
+void Game::ComRepSeeClick(int)
+{
+    state.PicRepBakShown = !state.PicRepBakShown;
+    view_.setPanelShown(View::Panel::PicRepBak, state.PicRepBakShown);
+}
+
+void Game::ComRepClick()
+{
+    TxtOpen(QStringLiteral("rep"));
+    // Hidden after the review has started: its first lines are read while
+    // the board still covers the window.
+    state.PicRepBakShown = false;
+    view_.setPanelShown(View::Panel::PicRepBak, false);
+}

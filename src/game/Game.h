@@ -1,0 +1,62 @@
+// The game without its window: the state record, the script engine, the
+// pictures and the music, start-up and a new game, the creature's states,
+// the scoring of answers and the report board's buttons. The window (app/)
+// forwards the toolkit's events here and shows what the view is told.
+#pragma once
+
+#include "core/GameState.h"
+#include "core/View.h"
+#include "game/Rnd.h"
+#include "music/Bgm.h"
+#include "picture/Pictures.h"
+#include "script/ScriptEngine.h"
+
+#include <cstdint>
+
+class Mci;
+
+class Game final : private ScriptHost {
+public:
+    // `seed` seeds the one random sequence; `mci` is the command-string
+    // audio layer the music is played through.
+    Game(View& view, std::uint32_t seed, Mci& mci);
+
+    GameState state;
+
+    // Start-up: the paths into `dataDir`, the music, the mood table and the
+    // answer buttons' captions, dealt in random order.
+    void FormLoad(const QString& dataDir);
+    // A new game: score 0, an empty report, the opening script.
+    void FormActivate() override;
+
+    // ---- the script engine's procedures ----
+    void TxtOpen(const QString& name) { script_.TxtOpen(name); }
+    void TxtEnd() { script_.TxtEnd(); }
+    void TxtNext() { script_.TxtNext(); }
+    void TimSayTimer() { script_.TimSayTimer(); }
+    void LblMouseDown(short button) { script_.LblMouseDown(button); }
+    void LblClick() { script_.LblClick(); }
+
+    // ---- the observation game ----
+    void TimMokeroTimer() override;
+    void ComClick(int index);
+    void ComRepSeeClick(int index);
+    void ComRepClick();
+
+    // ---- pictures and music ----
+    void PicDraw(const QString& name) { pictures_.PicDraw(name); }
+    void PicDraw(int number) { pictures_.PicDraw(number); }
+    bool PicRepDraw(int n) { return pictures_.PicRepDraw(n); }
+    void BgmTimTimer() { bgm_.BgmTimTimer(); }
+
+    Bgm& bgm() { return bgm_; }
+    FileTable& files() { return script_.files(); }
+    Rnd& rnd() { return rnd_; }
+
+private:
+    View& view_;
+    Rnd rnd_;
+    Bgm bgm_;
+    Pictures pictures_;
+    ScriptEngine script_;
+};

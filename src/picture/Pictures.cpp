@@ -1,0 +1,34 @@
+#include "picture/Pictures.h"
+
+#include "picture/GifFile.h"
+
+bool Pictures::loadIntoE(const QString& path)
+{
+    QImage img = gif::load(path);
+    if (img.isNull())
+        return false;
+    s_.EPicture = std::move(img);
+    return true;
+}
+
+void Pictures::PicDraw(const QString& name)
+{
+    view_.clearPic();
+    // From here on a failure leaves Pic cleared, and its visibility as it was.
+    if (!name.isEmpty() && !loadIntoE(s_.ImgPath + name + QStringLiteral(".gif")))
+        return;
+    if (s_.EPicture.isNull())
+        return;  // E has never held a picture: nothing to draw
+    view_.drawPic(s_.EPicture);
+    s_.PicShown = true;
+    view_.setPanelShown(View::Panel::Pic, true);
+}
+
+bool Pictures::PicRepDraw(int n)
+{
+    view_.clearPicRep(n);
+    if (!loadIntoE(s_.ImgPath + QString::number(n) + QStringLiteral("m.gif")))
+        return false;
+    view_.drawPicRep(n, s_.EPicture);
+    return true;
+}

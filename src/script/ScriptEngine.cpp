@@ -1,0 +1,186 @@
+#include "script/ScriptEngine.h"
+
+#include "core/Guards.h"
+#include "core/Timers.h"
+#include "picture/Pictures.h"
+#include "script/LineRules.h"
+
+#include <QDir>
+
+namespace {
+
+// The path as the player reads it in a message. A hostile name of thousands
+// of characters is shortened in the middle so the message box still fits.
+QString shownPath(const QString& path)
+{
+    constexpr qsizetype kKeep = 120;
+    const QString native = QDir::toNativeSeparators(path);
+    if (native.size() <= 2 * kKeep)
+        return native;
+    return native.left(kKeep) + QStringLiteral("…") + native.right(kKeep);
+}
+
+constexpr auto kSay = View::Timer::TimSay;
+
+}  // namespace
+
+void ScriptEngine::SaySet(const QString& text)
+{
+    s_.LblText = text;
+    view_.showText(text);
+}
+
+void ScriptEngine::failStart(const QString& message)
+{
+    view_.showMessage(message);
+    TxtEnd();
+}
+
+void ScriptEngine::TxtOpen(const QString& name)
+{
+    const NestingGuard nesting(scriptNesting_);
+
+    files_.close(s_.TxtNo);
+    setTimerEnabled(s_, view_, View::Timer::TimMokero, false);
+    pictures_.PicDraw(QStringLiteral("ttl"));
+    s_.PicComShown = false;
+    view_.setPanelShown(View::Panel::PicCom, false);
+    s_.PageStop = true;
+    setTimerInterval(s_, view_, kSay, kNormalPaceMs);
+    SaySet(QString());
+    s_.LineCnt = 1;
+    s_.TxtNo = files_.freeFile();
+
+    const QString path = s_.TxtPath + name + QStringLiteral(".txt");
+    const QString shown = shownPath(path);
+    if (scriptNesting_ > kMaxScriptNesting) {
+        failStart(shown
+                  + QStringLiteral(" not started: more than %1 scripts started one another in a row")
+                        .arg(kMaxScriptNesting));
+        return;
+    }
+    if (!lines::insideFolder(s_.TxtPath, path) || !files_.open(s_.TxtNo, path)) {
+        failStart(shown + QStringLiteral(" not found"));
+        return;
+    }
+    const auto first = files_.lineInput(s_.TxtNo);
+    if (!first) {
+        // An empty file stays open until the next script start closes it.
+        failStart(shown + QStringLiteral(" not found"));
+        return;
+    }
+    s_.NextLine = *first;
+    LblClick();
+}
+
+void ScriptEngine::TxtEnd()
+{
+    s_.PicComShown = true;
+    view_.setPanelShown(View::Panel::PicCom, true);
+    host_.TimMokeroTimer();
+    SaySet(QString());
+    setTimerEnabled(s_, view_, kSay, false);
+}
+
+void ScriptEngine::TxtNext()
+{
+    // Empty lines go on with the next line in this loop, not by recursion, so
+    // a long run of them cannot exhaust the stack.
+    for (;;) {
+        const QString line = s_.NextLine;
+
+        // Reading ahead fails when no script is open: the call then does nothing.
+        const auto atEnd = files_.eof(s_.TxtNo);
+        if (!atEnd)
+            return;
+        if (*atEnd) {
+            s_.NextLine = lines::kEnd;
+        } else {
+            auto next = files_.lineInput(s_.TxtNo);
+            if (!next)
+                return;
+            s_.NextLine = std::move(*next);
+        }
+
+        if (lines::startsWithKey(line, lines::kEnd)) {
+            files_.close(s_.TxtNo);
+            TxtEnd();
+            return;
+        }
+
+        const auto sub = lines::substituteTokens(
+            line, [this](int i) { return s_.LblRepText[i]; }, s_.LblSeikaiText);
+        for (int slot : sub.named)
+            pictures_.PicDraw(slot);
+        const QString& text = sub.text;
+
+        switch (lines::kindOf(text)) {
+        case lines::Kind::Jump:
+            files_.close(s_.TxtNo);
+            TxtEnd();
+            TxtOpen(lines::jumpTarget(text));
+            return;
+        case lines::Kind::Judge:
+            files_.close(s_.TxtNo);
+            TxtOpen(s_.Score < lines::kPassMark ? QStringLiteral("end1") : QStringLiteral("end0"));
+            return;
+        case lines::Kind::Restart:
+            files_.close(s_.TxtNo);
+            host_.FormActivate();
+            return;
+        case lines::Kind::Empty:
+            SaySet(QString());
+            s_.LineCnt = 0;
+            continue;
+        case lines::Kind::Text:
+            break;
+        }
+
+        QString base;
+        if (s_.LineMark != lines::kPageEnd) {
+            base = s_.LblText;
+            if (!base.isEmpty() && s_.LineMark == lines::kMidPage)
+                base.chop(1);
+        }
+        if (lines::endsPage(s_.LineCnt, s_.NextLine)) {
+            s_.LineMark = lines::kPageEnd;
+            if (s_.PageStop)
+                setTimerEnabled(s_, view_, kSay, false);
+            s_.LineCnt = 0;
+        } else {
+            s_.LineMark = s_.TimSay.interval != 0 ? QString() : lines::kMidPage;
+        }
+        ++s_.LineCnt;
+        SaySet(base + QStringLiteral("\r\n") + text + s_.LineMark);
+        return;
+    }
+}
+
+void ScriptEngine::TimSayTimer()
+{
+    if (s_.LineMark != lines::kPageEnd || !s_.PageStop)
+        TxtNext();
+}
+
+void ScriptEngine::LblMouseDown(short button)
+{
+    if (choicePhase())
+        return;
+    if (button == mouse::Right) {
+        s_.PageStop = false;
+        setTimerInterval(s_, view_, kSay, kSkipPaceMs);
+    } else {
+        s_.PageStop = true;
+        setTimerInterval(s_, view_, kSay, kNormalPaceMs);
+    }
+}
+
+void ScriptEngine::LblClick()
+{
+    if (choicePhase())
+        return;
+    TxtNext();
+    // The timer is enabled after the line: a page end reached by this click
+    // leaves it running, and its ticks then wait at the mark.
+    setTimerEnabled(s_, view_, kSay, true);
+}

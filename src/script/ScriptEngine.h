@@ -1,0 +1,64 @@
+// The script engine: starting a script, the line interpreter with its
+// directives and paging, and the pacing of lines by the text timer and the
+// mouse on the text area. It works on the state record and shows what it
+// does through the view.
+#pragma once
+
+#include "core/GameState.h"
+#include "core/View.h"
+#include "script/FileTable.h"
+
+#include <QString>
+
+class Pictures;
+
+// Mouse button codes of the text area's MouseDown.
+namespace mouse {
+enum Button : short { Left = 1, Right = 2, Middle = 4 };
+}
+
+// What the engine needs from the game around it: the choice phase begins
+// with a new state of the creature, and ">end" starts a new game.
+class ScriptHost {
+public:
+    virtual ~ScriptHost() = default;
+    virtual void TimMokeroTimer() = 0;
+    virtual void FormActivate() = 0;
+};
+
+class ScriptEngine {
+public:
+    // Script starts nested inside one another (a script whose first line
+    // jumps to itself, an "opn" that begins with ">end") stop at this depth.
+    static constexpr int kMaxScriptNesting = 64;
+    static constexpr int kNormalPaceMs = 100;
+    static constexpr int kSkipPaceMs = 1;
+
+    ScriptEngine(GameState& state, View& view, Pictures& pictures, ScriptHost& host)
+        : s_(state), view_(view), pictures_(pictures), host_(host)
+    {
+    }
+
+    void TxtOpen(const QString& name);
+    void TxtEnd();
+    void SaySet(const QString& text);
+    void TxtNext();
+
+    // The toolkit's events.
+    void TimSayTimer();
+    void LblMouseDown(short button);
+    void LblClick();
+
+    FileTable& files() { return files_; }
+
+private:
+    void failStart(const QString& message);
+    bool choicePhase() const { return s_.PicComShown; }
+
+    GameState& s_;
+    View& view_;
+    Pictures& pictures_;
+    ScriptHost& host_;
+    FileTable files_;
+    int scriptNesting_ = 0;
+};

@@ -1,0 +1,56 @@
+// The game without a window, on a data folder of its own: the procedures
+// are driven directly, as the toolkit's events would drive them, and what
+// they show is read from the state record and a recording view.
+#pragma once
+
+#include "DataFolder.h"
+#include "FakeView.h"
+#include "game/Game.h"
+#include "music/Mci.h"
+
+#include <memory>
+
+class EngineFixture : public DataFolder {
+public:
+    explicit EngineFixture(std::uint32_t seed = 1234) : seed_(seed) {}
+
+    // The game, made and started up on first use.
+    Game& game()
+    {
+        if (!game_) {
+            game_ = std::make_unique<Game>(view, seed_, mci_);
+            game_->FormLoad(path());
+        }
+        return *game_;
+    }
+    GameState& state() { return game().state; }
+
+    // A click on the text area as the mouse gives it: press, then click.
+    void click(short button = mouse::Left)
+    {
+        game().LblMouseDown(button);
+        if (button == mouse::Left || button == mouse::Right)
+            game().LblClick();
+    }
+
+    // A tick of the text timer; false when the timer does not run.
+    bool tick()
+    {
+        if (!state().TimSay.ticking())
+            return false;
+        game().TimSayTimer();
+        return true;
+    }
+
+    // Text area as shown, with CR LF written as "|" to keep expectations short.
+    QString shown() { return QString(state().LblText).replace(QStringLiteral("\r\n"), QStringLiteral("|")); }
+    bool choicePhase() { return state().PicComShown; }
+    const QStringList& messages() const { return view.messages; }
+
+    FakeView view;
+
+private:
+    std::uint32_t seed_;
+    Mci mci_;
+    std::unique_ptr<Game> game_;
+};
