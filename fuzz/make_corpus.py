@@ -39,6 +39,37 @@ def animated(frames):
     return head + loop + (gce + image) * frames + b";"
 
 
+def split(gif):
+    """Header with its 4-colour table, the image (descriptor and data), trailer."""
+    return gif[:13 + 12], gif[13 + 12:-1], gif[-1:]
+
+
+def interlaced():
+    head, image, end = split(gif_bytes(4, 9, (30, 30, 200)))
+    return head + image[:9] + bytes([image[9] | 0x40]) + image[10:] + end
+
+
+def local_table():
+    head, image, end = split(gif_bytes(3, 3, (1, 2, 3)))
+    table = bytes((250, 200, 10)) + bytes(9)
+    return head + image[:9] + bytes([0x81]) + table + image[10:] + end
+
+
+def empty_first_frame():
+    head, image, end = split(gif_bytes(2, 2, (9, 9, 9)))
+    empty = b"," + struct.pack("<HHHHB", 0, 0, 0, 0, 0) + b"\x02\x01\x2c\x00"  # clear, end
+    return head + empty + image + end
+
+
+def extension_chain(n):
+    head, image, end = split(gif_bytes(2, 2, (5, 6, 7)))
+    comment = b"\x21\xfe" + b"\x03abc" * 20 + b"\x00"
+    gce = b"\x21\xf9\x04\x00" + struct.pack("<H", 0) + b"\x00\x00"
+    app = b"\x21\xff\x0bNETSCAPE2.0\x03\x01\x00\x00\x00"
+    unknown = b"\x21\x01\x0c" + bytes(12) + b"\x01x\x00"  # plain text
+    return head + (comment + app + unknown + gce) * n + image + end
+
+
 SEEDS = {
     "reader": {
         "plain": sjis(["研究所へようこそ。", "", "二行目▼"]),
@@ -69,6 +100,11 @@ SEEDS = {
         "solid": gif_bytes(3, 2, (10, 200, 30)),
         "animated": animated(3),
         "empty-screen": b"GIF89a\x00\x00\x00\x00\x00\x00\x00" + gif_bytes(2, 2, (1, 2, 3))[13 + 12:],
+        "interlaced": interlaced(),
+        "local-table": local_table(),
+        "two-frames": animated(2),
+        "empty-first-frame": empty_first_frame(),
+        "extension-chain": extension_chain(40),
     },
     "mci": {
         "loop": b"\x10open \"/a b/bgm.wav\" alias MIDI\0\x10play MIDI notify\0\x0fstatus MIDI mode\0"

@@ -9,9 +9,12 @@ edit and commit both:
 
 A script the sources no longer hold is removed from data/txt. The run stops
 with a message when a line cannot be written in code page 932, is wider than
-the text area comfortably shows, or a page holds more than four lines.
+the text area comfortably shows, a page holds more than four lines, or a
+half-width space stands in Japanese text (「点数は repten点」 shows as
+「点数は 55点」; Japanese puts no space before a number).
 """
 import pathlib
+import re
 import sys
 import unicodedata
 
@@ -20,6 +23,12 @@ OUT = HERE.parent / "txt"
 KEYS = ("tugi", ">ive", ">jdg", ">end")
 MAX_WIDTH = 30  # in full-width characters; a half-width one counts half
 MAX_PAGE = 4
+
+
+# A half-width space with a Japanese character or a report token on either side.
+JAPANESE = r"[\u3000-\u30ff\u4e00-\u9fff\uff00-\uffef]"
+TOKEN = r"rep(?:ten|[0-9])"
+LOOSE_SPACE = re.compile(rf"(?:{JAPANESE}|{TOKEN}) +(?:{JAPANESE}|{TOKEN})")
 
 
 def width(line):
@@ -34,6 +43,8 @@ def problems(name, lines):
             line.encode("cp932")
         except UnicodeEncodeError as e:
             yield f"{where}: {line[e.start]!r} has no code in code page 932"
+        if not line.startswith(KEYS) and LOOSE_SPACE.search(line):
+            yield f"{where}: a half-width space in Japanese text"
         if width(line) > MAX_WIDTH:
             yield f"{where}: {width(line):g} characters wide, more than {MAX_WIDTH}"
         if not line or line.startswith(KEYS):
