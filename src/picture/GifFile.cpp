@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QImageReader>
+#include <algorithm>
 
 namespace gif {
 
@@ -45,13 +46,27 @@ private:
 
 qsizetype colourTableBytes(int flags) { return (flags & 0x80) ? 3 * (qsizetype(2) << (flags & 7)) : 0; }
 
-bool fits(QSize s)
+qint64 pixels(QSize s) { return qint64(s.width()) * s.height(); }
+
+bool fits(QSize s) { return s.width() <= kMaxSide && s.height() <= kMaxSide && pixels(s) <= kMaxPixels; }
+
+// The allocation limit Qt's readers apply, in MiB, raised so that the
+// largest picture we accept can be decoded (Qt's default is 128 MiB).
+void allowLargestPicture()
 {
-    return s.width() <= kMaxSide && s.height() <= kMaxSide
-           && qint64(s.width()) * s.height() <= kMaxPixels;
+    constexpr int kNeededMiB = int(kMaxPixels * 4 / (1024 * 1024));
+    if (QImageReader::allocationLimit() < kNeededMiB)
+        QImageReader::setAllocationLimit(kNeededMiB);
 }
 
 }  // namespace
+
+QSize Header::canvas() const
+{
+    if (!screen.isEmpty())
+        return screen;
+    return QSize(frameOffset.x() + firstFrame.width(), frameOffset.y() + firstFrame.height());
+}
 
 std::optional<Header> readHeader(const QByteArray& bytes)
 {
@@ -62,6 +77,7 @@ std::optional<Header> readHeader(const QByteArray& bytes)
     if (!c.has(7))
         return std::nullopt;
     Header h;
+    h.fileBytes = bytes.size();
     const int sw = c.word();
     h.screen = QSize(sw, c.word());
     const int flags = c.byte();
@@ -84,7 +100,8 @@ std::optional<Header> readHeader(const QByteArray& bytes)
         case 0x2c: {  // the first image
             if (!c.has(9))
                 return std::nullopt;
-            c.skip(4);
+            const int left = c.word();
+            h.frameOffset = QPoint(left, c.word());
             const int fw = c.word();
             h.firstFrame = QSize(fw, c.word());
             const int imageFlags = c.byte();
@@ -104,27 +121,55 @@ std::optional<Header> readHeader(const QByteArray& bytes)
 
 bool withinLimits(const Header& h)
 {
-    return fits(h.screen) && fits(h.firstFrame) && !h.firstFrame.isEmpty();
+    const QSize canvas = h.canvas();
+    const bool fillable = pixels(canvas) <= std::max(kFreePixels, kPixelsPerByte * h.fileBytes);
+    return fits(canvas) && fillable && fits(h.firstFrame) && !h.firstFrame.isEmpty();
 }
 
-QImage load(const QString& path)
+Result read(const QString& path, QSize target)
 {
+    Result r;
     if (!isRegularFile(path))
-        return {};
+        return r;
     QFile file(path);
-    if (!file.open(QIODevice::ReadOnly) || file.size() > kMaxFileBytes)
-        return {};
+    if (!file.open(QIODevice::ReadOnly))
+        return r;
+    r.fileBytes = file.size();
+    if (r.fileBytes > kMaxFileBytes) {
+        r.outcome = Outcome::FileTooLarge;
+        return r;
+    }
     QByteArray bytes = file.readAll();
     const auto header = readHeader(bytes);
-    if (!header || !withinLimits(*header))
-        return {};
+    if (!header) {
+        r.outcome = Outcome::NotGif;
+        return r;
+    }
+    r.size = header->canvas();
+    if (!withinLimits(*header)) {
+        r.outcome = Outcome::TooLarge;
+        return r;
+    }
+    allowLargestPicture();
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::ReadOnly);
     QImageReader reader(&buffer, "gif");
+    // Qt's GIF reader cannot decode scaled: it decodes whole, then scales,
+    // and the whole picture is let go at once.
+    if (target.isValid() && !target.isEmpty()
+        && (r.size.width() > target.width() || r.size.height() > target.height()))
+        reader.setScaledSize(r.size.boundedTo(target));
     QImage img = reader.read();
-    if (img.isNull() || !fits(img.size()))
-        return {};
-    return img;
+    if (img.isNull() || !fits(img.size())) {
+        r.outcome = Outcome::Undecodable;
+        r.error = reader.errorString();
+        return r;
+    }
+    r.outcome = Outcome::Loaded;
+    r.image = std::move(img);
+    return r;
 }
+
+QImage load(const QString& path, QSize target) { return read(path, target).image; }
 
 }  // namespace gif

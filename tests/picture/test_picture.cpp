@@ -155,10 +155,10 @@ private slots:
         QTest::newRow("empty file") << QByteArray() << QSize();
         QTest::newRow("claims 60000 x 60000") << testgif::encode({red}, QSize(60000, 60000)) << QSize();
         QTest::newRow("claims 5000 x 5000") << testgif::encode({red}, QSize(5000, 5000)) << QSize();
-        QTest::newRow("one side over 4096") << testgif::encode({red}, QSize(4097, 8)) << QSize();
+        QTest::newRow("one side over 16384") << testgif::encode({red}, QSize(16385, 8)) << QSize();
         QTest::newRow("2048 x 2048: at the limit") << testgif::encode({red}, QSize(2048, 2048)) << QSize(2048, 2048);
         QTest::newRow("frame larger than the limit, screen empty")
-            << testgif::encode({testgif::solid(QSize(4100, 1), kRed)}, QSize(0, 0)) << QSize();
+            << testgif::encode({testgif::solid(QSize(16385, 1), kRed)}, QSize(0, 0)) << QSize();
     }
     void load()
     {
