@@ -1,5 +1,7 @@
 #include "check/DataCheck.h"
 
+#include "music/SdlAudioBackend.h"
+#include "picture/GifFile.h"
 #include "script/ScriptEngine.h"
 #include "script/Cp932.h"
 #include "script/LineRules.h"
@@ -8,8 +10,8 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QImageReader>
 #include <QRegularExpression>
+#include <SDL.h>
 #include <algorithm>
 #include <deque>
 #include <map>
@@ -466,30 +468,74 @@ private:
             add(file, 0, QStringLiteral("missing: ") + what);
             return;
         }
-        // Decoded as the game decodes it: by content, first frame.
-        QImageReader reader(path);
-        reader.setDecideFormatFromContent(true);
-        if (reader.read().isNull())
+        // Read by the game's own reader; the small target keeps a large
+        // picture from being held whole.
+        const gif::Result r = gif::read(path, QSize(64, 64));
+        const QString nothing = QStringLiteral(": the game draws nothing for ") + what;
+        switch (r.outcome) {
+        case gif::Outcome::Loaded:
+            return;
+        case gif::Outcome::Missing:
+            add(file, 0, QStringLiteral("cannot be read") + nothing);
+            return;
+        case gif::Outcome::FileTooLarge:
             add(file, 0,
-                QStringLiteral("cannot be decoded (%1): the game draws nothing for %2")
-                    .arg(reader.errorString(), what));
+                QStringLiteral("%1 bytes, more than the %2 MiB a picture file may have")
+                        .arg(r.fileBytes)
+                        .arg(gif::kMaxFileBytes / (1024 * 1024))
+                    + nothing);
+            return;
+        case gif::Outcome::NotGif:
+            add(file, 0,
+                QStringLiteral("cannot be decoded: not a GIF, or it ends before its first image is whole")
+                    + nothing);
+            return;
+        case gif::Outcome::TooLarge:
+            add(file, 0, tooLarge(r) + nothing);
+            return;
+        case gif::Outcome::Undecodable:
+            add(file, 0, QStringLiteral("its first image cannot be decoded (%1)").arg(r.error) + nothing);
+            return;
+        }
+    }
+
+    static QString tooLarge(const gif::Result& r)
+    {
+        const QString size = QStringLiteral("%1 x %2 pixels").arg(r.size.width()).arg(r.size.height());
+        if (r.size.width() > gif::kMaxSide || r.size.height() > gif::kMaxSide)
+            return QStringLiteral("%1: a side over %2, the most the game shows").arg(size).arg(gif::kMaxSide);
+        if (qint64(r.size.width()) * r.size.height() > gif::kMaxPixels)
+            return QStringLiteral("%1: more than the 8192 x 8192 pixels the game shows").arg(size);
+        if (r.firstFrame.isEmpty())
+            return QStringLiteral("its first image is empty (%1 x %2)")
+                .arg(r.firstFrame.width())
+                .arg(r.firstFrame.height());
+        return QStringLiteral("claims %1, more than its %2 bytes could fill").arg(size).arg(r.fileBytes);
     }
 
     void checkMusic()
     {
         const QString file = QStringLiteral("bgm.wav");
-        QFile wav(dir_.filePath(file));
-        if (!QFileInfo(wav).isFile()) {
+        const QString path = dir_.filePath(file);
+        if (!QFileInfo(path).isFile()) {
             add(file, 0, QStringLiteral("missing: the game plays no music"));
             return;
         }
-        if (!wav.open(QIODevice::ReadOnly)) {
-            add(file, 0, QStringLiteral("cannot be read: the game plays no music"));
+        // Asked of the game's own audio back end, on SDL's silent output:
+        // what it refuses to open, the game does not play.
+        SDL_SetHintWithPriority(SDL_HINT_AUDIODRIVER, "dummy", SDL_HINT_OVERRIDE);
+        SDL_ClearError();
+        const auto backend = makeSdlAudioBackend();
+        if (backend->open(QFile::encodeName(path).toStdString())) {
+            backend->close();
             return;
         }
-        const QByteArray head = wav.read(12);
-        if (head.size() < 12 || !head.startsWith("RIFF") || head.mid(8, 4) != "WAVE")
-            add(file, 0, QStringLiteral("not a RIFF WAVE file: the game plays no music"));
+        const QString why = QString::fromUtf8(SDL_GetError());
+        add(file, 0,
+            QStringLiteral("the game cannot play it%1: it needs a RIFF WAVE file with a \"fmt \" and a "
+                           "\"data\" chunk, in a codec SDL_mixer decodes (PCM, float, A-law, mu-law, "
+                           "MS or IMA ADPCM), holding some sound; the game plays no music")
+                .arg(why.isEmpty() ? QString() : QStringLiteral(" (%1)").arg(why)));
     }
 
     QDir dir_;

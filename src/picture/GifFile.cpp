@@ -146,6 +146,7 @@ Result read(const QString& path, QSize target)
         return r;
     }
     r.size = header->canvas();
+    r.firstFrame = header->firstFrame;
     if (!withinLimits(*header)) {
         r.outcome = Outcome::TooLarge;
         return r;

@@ -60,6 +60,7 @@ struct Result {
     QImage image;  // null unless Loaded
     Outcome outcome = Outcome::Missing;
     QSize size;    // the canvas, when the header could be read
+    QSize firstFrame;
     qint64 fileBytes = 0;
     QString error;
 };

@@ -31,6 +31,35 @@ QByteArray sjis(const QString& text)
 const QByteArray kGif = QByteArray::fromHex(
     "47494638376101000100810000ffffff0000000000000000002c000000000100010000080400010404003b");
 
+// The smallest GIF with its logical screen claimed to be w x h.
+QByteArray gifClaiming(int w, int h)
+{
+    QByteArray g = kGif;
+    g[6] = char(w & 0xff);
+    g[7] = char(w >> 8);
+    g[8] = char(h & 0xff);
+    g[9] = char(h >> 8);
+    return g;
+}
+
+// A WAV file of 8-bit mono samples at 8 kHz: `frames` of silence, in the
+// format `tag`; "fmt " or "data" left out when asked, "RIFX" for big-endian.
+QByteArray wav(int frames, quint16 tag = 1, QByteArray riff = "RIFF", bool fmt = true, bool data = true)
+{
+    auto le = [](quint32 v, int n) {
+        QByteArray b;
+        for (int i = 0; i < n; ++i)
+            b.append(char((v >> (8 * i)) & 0xff));
+        return b;
+    };
+    QByteArray body = "WAVE";
+    if (fmt)
+        body += "fmt " + le(16, 4) + le(tag, 2) + le(1, 2) + le(8000, 4) + le(8000, 4) + le(1, 2) + le(8, 2);
+    if (data)
+        body += "data" + le(quint32(frames), 4) + QByteArray(frames, char(0x80));
+    return riff + le(quint32(body.size()), 4) + body;
+}
+
 // A data folder the game plays without trouble.
 Files playable()
 {
@@ -44,7 +73,7 @@ Files playable()
         f[QStringLiteral("img/%1.gif").arg(n)] = kGif;
         f[QStringLiteral("img/%1m.gif").arg(n)] = kGif;
     }
-    f["bgm.wav"] = QByteArray("RIFF\x24\0\0\0WAVEfmt ", 16);
+    f["bgm.wav"] = wav(1600);  // 0.2 s
     return f;
 }
 
@@ -132,7 +161,19 @@ private slots:
             << Files{{"img/3m.gif", {}}, {"img/5.gif", "GIF89a garbage"}, {"bgm.wav", {}}}
             << QStringList{"bgm.wav:0 missing", "img/3m.gif:0 missing", "img/5.gif:0 decoded"};
         QTest::newRow("music that is not a wave file")
-            << Files{{"bgm.wav", "ID3 not a wave"}} << QStringList{"bgm.wav:0 WAVE"};
+            << Files{{"bgm.wav", "ID3 not a wave"}} << QStringList{"bgm.wav:0 cannot play"};
+        QTest::newRow("music without a fmt chunk")
+            << Files{{"bgm.wav", wav(1600, 1, "RIFF", false)}} << QStringList{"bgm.wav:0 cannot play"};
+        QTest::newRow("music without a data chunk")
+            << Files{{"bgm.wav", wav(1600, 1, "RIFF", true, false)}} << QStringList{"bgm.wav:0 cannot play"};
+        QTest::newRow("GSM 6.10 music") << Files{{"bgm.wav", wav(1600, 0x31)}} << QStringList{"bgm.wav:0 cannot play"};
+        QTest::newRow("big-endian music") << Files{{"bgm.wav", wav(1600, 1, "RIFX")}} << QStringList{"bgm.wav:0 cannot play"};
+        QTest::newRow("music with no sound to hear") << Files{{"bgm.wav", wav(4)}} << QStringList{"bgm.wav:0 cannot play"};
+        QTest::newRow("picture larger than the game shows")
+            << Files{{"img/ttl.gif", gifClaiming(60000, 60000)}, {"img/4.gif", gifClaiming(8192, 8192)}}
+            << QStringList{"img/4.gif:0 more than its", "img/ttl.gif:0 60000 x 60000"};
+        QTest::newRow("first image cannot be decoded")
+            << Files{{"img/2.gif", QByteArray(kGif).replace(35, 1, "\xff")}} << QStringList{"img/2.gif:0 first image"};
     }
     void findings()
     {
