@@ -52,12 +52,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 
     fom.game().PicDraw(QStringLiteral("good"));
     FUZZ_CHECK(fom.Pic->hasDrawing());
-    const QImage before = fom.state().EPicture;
+    const QImage before = fom.state().EPicture.image();
 
     fom.game().PicDraw(QStringLiteral("x"));
     if (direct.isNull()) {
         FUZZ_CHECK(!fom.Pic->hasDrawing());
-        FUZZ_CHECK(fom.state().EPicture == before);
+        FUZZ_CHECK(fom.state().EPicture.image() == before);
     } else {
         FUZZ_CHECK(fom.Pic->hasDrawing());
         FUZZ_CHECK(fom.state().EPicture.size() == direct.size());
@@ -65,10 +65,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     }
 
     fom.game().PicDraw(QStringLiteral("good"));
+    // A thumbnail is read at once and decoded when first shown: one whose
+    // first image fails to decode then shows the back colour only.
     const bool drawn = fom.game().PicRepDraw(3);
-    FUZZ_CHECK(drawn == !direct.isNull());
+    if (!direct.isNull())
+        FUZZ_CHECK(drawn);
     FUZZ_CHECK(fom.PicRep[3]->hasDrawing() == drawn);
-    if (!drawn)
-        FUZZ_CHECK(fom.state().EPicture == before);
+    if (drawn)
+        FUZZ_CHECK(!fom.PicRep[3]->render().isNull());
+    else
+        FUZZ_CHECK(fom.state().EPicture.image() == before);
     return 0;
 }

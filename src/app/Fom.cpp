@@ -243,7 +243,7 @@ void Fom::drawPic(const QImage& picture)
     Pic->drawStretched(picture);
 }
 void Fom::clearPicRep(int n) { PicRep[n]->clearDrawing(); }
-void Fom::drawPicRep(int n, const QImage& picture)
+void Fom::drawPicRep(int n, const Picture& picture)
 {
     E->resize(picture.size());
     PicRep[n]->drawStretched(picture);

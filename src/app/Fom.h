@@ -81,7 +81,7 @@ public:
     void clearPic() override;
     void drawPic(const QImage& picture) override;
     void clearPicRep(int n) override;
-    void drawPicRep(int n, const QImage& picture) override;
+    void drawPicRep(int n, const Picture& picture) override;
     void setTimerInterval(Timer timer, int ms) override;
     void setTimerEnabled(Timer timer, bool on) override;
     void showMessage(const QString& text) override;

@@ -22,12 +22,14 @@ void PicturePanel::clearDrawing()
     if (!drawn_)
         return;
     drawn_ = false;
-    picture_ = QImage();
+    picture_ = Picture();
     drawing_ = QImage();
     update();
 }
 
-void PicturePanel::drawStretched(const QImage& picture)
+void PicturePanel::drawStretched(const QImage& picture) { drawStretched(Picture(picture)); }
+
+void PicturePanel::drawStretched(const Picture& picture)
 {
     const qreal dpr = devicePixelRatioF();
     const QSize target(qRound(width() * dpr), qRound(height() * dpr));
@@ -35,7 +37,7 @@ void PicturePanel::drawStretched(const QImage& picture)
         clearDrawing();
         return;
     }
-    picture_ = picture;  // shared, not copied: the caller's next load replaces its own
+    picture_ = picture;  // shared, not copied
     target_ = target;
     drawnBack_ = back_;
     drawnDpr_ = dpr;
@@ -52,13 +54,14 @@ const QImage& PicturePanel::render() const
         QImage canvas(target_, QImage::Format_ARGB32_Premultiplied);
         canvas.fill(drawnBack_);
         {
+            // A picture that fails to decode now leaves the back colour.
             QPainter p(&canvas);
             p.setRenderHint(QPainter::SmoothPixmapTransform);
-            p.drawImage(QRect(QPoint(0, 0), target_), picture_);
+            p.drawImage(QRect(QPoint(0, 0), target_), picture_.image());
         }
         canvas.setDevicePixelRatio(drawnDpr_);
         drawing_ = std::move(canvas);
-        picture_ = QImage();
+        picture_ = Picture();
     }
     return drawing_;
 }

@@ -3,6 +3,8 @@
 // from it, so nothing is decoded or stretched again on a repaint.
 #pragma once
 
+#include "core/Picture.h"
+
 #include <QColor>
 #include <QImage>
 #include <QWidget>
@@ -20,6 +22,7 @@ public:
     // Draws the whole of `picture` stretched over the whole panel (the aspect
     // ratio is not kept), replacing what was drawn there.
     void drawStretched(const QImage& picture);
+    void drawStretched(const Picture& picture);
     bool hasDrawing() const { return drawn_; }
     // The drawing as shown, in device pixels; null when cleared. Stretches a
     // drawing still pending (the first call after a draw does that work).
@@ -30,13 +33,14 @@ protected:
     void resizeEvent(QResizeEvent*) override;
 
 private:
-    // The stretching is done when the drawing is first needed (painted or
-    // asked for), not at the draw call: a hidden panel, such as the report
-    // thumbnails laid out at every resize, then costs only the decoding. What
-    // it is stretched from, to and over is fixed at the draw call.
+    // The stretching, and the decoding of a picture not decoded yet, is done
+    // when the drawing is first needed (painted or rendered), not at the draw
+    // call: a hidden panel, such as the report thumbnails laid out at every
+    // resize, then costs only the reading of its file. What it is stretched
+    // from, to and over is fixed at the draw call.
     QColor back_{Qt::white};
     bool drawn_ = false;
-    mutable QImage picture_;  // released once stretched
+    mutable Picture picture_;  // released once stretched
     QSize target_;
     QColor drawnBack_;
     qreal drawnDpr_ = 1;

@@ -30,6 +30,8 @@
 // how-to-play page.
 #pragma once
 
+#include "core/Picture.h"
+
 #include <QImage>
 #include <QString>
 #include <array>
@@ -69,7 +71,7 @@ struct GameState {
     bool PicComShown = true;                  // the choice panel
     bool PicRepBakShown = false;              // the report board
     bool PicShown = true;                     // the main picture
-    QImage EPicture;                          // what E holds, at its natural size
+    Picture EPicture;                         // what E holds, at its natural size
 
     // ---- the timers ----
     TimerSettings TimSay{false, 0};

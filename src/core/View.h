@@ -5,6 +5,7 @@
 #pragma once
 
 #include "core/GameState.h"
+#include "core/Picture.h"
 
 #include <QImage>
 #include <QString>
@@ -27,7 +28,7 @@ public:
     virtual void clearPic() = 0;
     virtual void drawPic(const QImage& picture) = 0;
     virtual void clearPicRep(int n) = 0;
-    virtual void drawPicRep(int n, const QImage& picture) = 0;
+    virtual void drawPicRep(int n, const Picture& picture) = 0;
 
     // Setting an interval restarts the timer's count even when it does not
     // change; enabling a timer that runs does not.

@@ -126,7 +126,7 @@ bool withinLimits(const Header& h)
     return fits(canvas) && fillable && fits(h.firstFrame) && !h.firstFrame.isEmpty();
 }
 
-Result read(const QString& path, QSize target)
+Result readUndecoded(const QString& path)
 {
     Result r;
     if (!isRegularFile(path))
@@ -151,23 +151,50 @@ Result read(const QString& path, QSize target)
         r.outcome = Outcome::TooLarge;
         return r;
     }
+    r.outcome = Outcome::Loaded;
+    r.bytes = std::move(bytes);
+    return r;
+}
+
+namespace {
+
+// Decodes the first image; null, with the reader's reason, when that fails.
+QImage decodeFirst(const QByteArray& bytes, QSize target, QString* error)
+{
     allowLargestPicture();
-    QBuffer buffer(&bytes);
+    QByteArray data = bytes;  // shared, not copied
+    QBuffer buffer(&data);
     buffer.open(QIODevice::ReadOnly);
     QImageReader reader(&buffer, "gif");
     // Qt's GIF reader cannot decode scaled: it decodes whole, then scales,
     // and the whole picture is let go at once.
-    if (target.isValid() && !target.isEmpty()
-        && (r.size.width() > target.width() || r.size.height() > target.height()))
-        reader.setScaledSize(r.size.boundedTo(target));
+    const auto header = readHeader(bytes);
+    const QSize size = header ? header->canvas() : QSize();
+    if (target.isValid() && !target.isEmpty() && size.isValid()
+        && (size.width() > target.width() || size.height() > target.height()))
+        reader.setScaledSize(size.boundedTo(target));
     QImage img = reader.read();
     if (img.isNull() || !fits(img.size())) {
-        r.outcome = Outcome::Undecodable;
-        r.error = reader.errorString();
-        return r;
+        if (error)
+            *error = reader.errorString();
+        return {};
     }
-    r.outcome = Outcome::Loaded;
-    r.image = std::move(img);
+    return img;
+}
+
+}  // namespace
+
+QImage decode(const QByteArray& bytes, QSize target) { return decodeFirst(bytes, target, nullptr); }
+
+Result read(const QString& path, QSize target)
+{
+    Result r = readUndecoded(path);
+    if (r.outcome != Outcome::Loaded)
+        return r;
+    r.image = decodeFirst(r.bytes, target, &r.error);
+    r.bytes = QByteArray();
+    if (r.image.isNull())
+        r.outcome = Outcome::Undecodable;
     return r;
 }
 

@@ -63,6 +63,7 @@ struct Result {
     QSize firstFrame;
     qint64 fileBytes = 0;
     QString error;
+    QByteArray bytes;  // the file, from readUndecoded only
 };
 
 // The first frame of the GIF file at `path`. With a valid `target`, a
@@ -70,6 +71,15 @@ struct Result {
 // most its height (each side on its own: the picture is stretched to its
 // target anyway); without one, at its natural size.
 Result read(const QString& path, QSize target = {});
+
+// read() up to the decoding: the file read and its header checked against
+// the limits. Loaded here means ready to decode, with `bytes` holding the
+// file and no image yet.
+Result readUndecoded(const QString& path);
+
+// The decoding of read(), on bytes that readUndecoded accepted; a null image
+// when the decoder fails.
+QImage decode(const QByteArray& bytes, QSize target = {});
 
 // The image of read(), or a null image when the file is missing, not a
 // regular file, not a complete GIF, or too large.

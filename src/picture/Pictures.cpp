@@ -14,7 +14,7 @@ bool Pictures::loadIntoE(const QString& path)
     QImage img = gif::load(path, kHeldAtMost);
     if (img.isNull())
         return false;
-    s_.EPicture = std::move(img);
+    s_.EPicture = Picture(std::move(img));
     return true;
 }
 
@@ -24,9 +24,9 @@ void Pictures::PicDraw(const QString& name)
     // From here on a failure leaves Pic cleared, and its visibility as it was.
     if (!name.isEmpty() && !loadIntoE(s_.ImgPath + name + QStringLiteral(".gif")))
         return;
-    if (s_.EPicture.isNull())
+    if (s_.EPicture.image().isNull())
         return;  // E has never held a picture: nothing to draw
-    view_.drawPic(s_.EPicture);
+    view_.drawPic(s_.EPicture.image());
     s_.PicShown = true;
     view_.setPanelShown(View::Panel::Pic, true);
 }
@@ -34,8 +34,12 @@ void Pictures::PicDraw(const QString& name)
 bool Pictures::PicRepDraw(int n)
 {
     view_.clearPicRep(n);
-    if (!loadIntoE(s_.ImgPath + QString::number(n) + QStringLiteral("m.gif")))
+    // Read and checked now, decoded when the board first shows it: every
+    // layout pass draws the thumbnails, and the board may never be opened.
+    gif::Result file = gif::readUndecoded(s_.ImgPath + QString::number(n) + QStringLiteral("m.gif"));
+    if (file.outcome != gif::Outcome::Loaded)
         return false;
+    s_.EPicture = Picture(std::move(file.bytes), file.size, kHeldAtMost, &gif::decode);
     view_.drawPicRep(n, s_.EPicture);
     return true;
 }

@@ -18,7 +18,9 @@ public:
     void PicDraw(const QString& name);
     void PicDraw(int number) { PicDraw(QString::number(number)); }
     // Draws img/Nm.gif on slot n's thumbnail. False when the file could not
-    // be loaded (the caller decides what then).
+    // be read or is no picture the game shows (the caller decides what
+    // then); a file whose first image fails to decode later leaves the slot
+    // blank.
     bool PicRepDraw(int n);
 
 private:

@@ -215,7 +215,7 @@ private slots:
         fom.game().PicDraw(QStringLiteral("bad"));
         QVERIFY(!fom.Pic->hasDrawing());
         QVERIFY(fom.Pic->isHidden());
-        QCOMPARE(fom.state().EPicture.pixelColor(0, 0), kRed);
+        QCOMPARE(fom.state().EPicture.image().pixelColor(0, 0), kRed);
         QCOMPARE(fom.E->size(), QSize(3, 3));
 
         fom.game().PicDraw(QStringLiteral("b"));
@@ -238,6 +238,20 @@ private slots:
         QCOMPARE(at(fom.Pic, {15, 15}), kRed);
     }
 
+    // A thumbnail is decoded only when first shown, but from the file as it
+    // was when it was drawn: a file changed in between does not show.
+    void thumbnailShowsTheFileAsDrawn()
+    {
+        GameFixture g;
+        Fom& fom = g.fom();
+        writeGif(g, "3m", testgif::solid(QSize(2, 2), kBlue));
+        fom.PicRep[3]->setGeometry(0, 0, 20, 20);
+        QVERIFY(fom.game().PicRepDraw(3));
+        QCOMPARE(fom.E->size(), QSize(2, 2));
+        writeGif(g, "3m", testgif::solid(QSize(2, 2), kRed));
+        QCOMPARE(at(fom.PicRep[3], {10, 10}), kBlue);
+    }
+
     // A thumbnail that cannot be loaded is reported to the caller, with the
     // slot cleared and E untouched.
     void failedThumbnailIsPassedUp()
@@ -252,7 +266,7 @@ private slots:
 
         QVERIFY(!fom.game().PicRepDraw(3));
         QVERIFY(!fom.PicRep[3]->hasDrawing());
-        QCOMPARE(fom.state().EPicture.pixelColor(0, 0), kRed);
+        QCOMPARE(fom.state().EPicture.image().pixelColor(0, 0), kRed);
     }
 
     // A line naming several slots draws their pictures in increasing slot

@@ -19,7 +19,7 @@ public:
     void clearPic() override { pic = QImage(); }
     void drawPic(const QImage& picture) override { pic = picture; }
     void clearPicRep(int n) override { picRep[n] = QImage(); }
-    void drawPicRep(int n, const QImage& picture) override { picRep[n] = picture; }
+    void drawPicRep(int n, const Picture& picture) override { picRep[n] = picture.image(); }
     void setTimerInterval(Timer, int) override {}
     void setTimerEnabled(Timer, bool) override {}
     void showMessage(const QString& text) override
