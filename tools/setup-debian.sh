@@ -14,4 +14,5 @@ $SUDO apt-get install -y -qq --no-install-recommends \
   xvfb xauth xdotool x11-utils \
   sox \
   python3 imagemagick dpkg-dev appstream desktop-file-utils \
+  file scdoc lintian \
   >/dev/null

@@ -5,6 +5,9 @@
     0.gif..9.gif   the creature in each of its ten moods (600 x 600)
     0m.gif..9m.gif the same scenes as report-board thumbnails (160 x 160)
 
+and the desktop icon, the creature's face drawn for each size, into
+packaging/icons/hicolor/NxN/apps/mokero.png.
+
 Run from anywhere:  python3 tools/art/make.py
 Needs python3-cairo, python3-pil and fonts-noto-cjk (Debian packages).
 The output is the same on every run, so only real changes show in git.
@@ -21,9 +24,13 @@ from PIL import Image
 sys.dont_write_bytecode = True  # leave no cache beside the sources
 sys.path.insert(0, str(pathlib.Path(__file__).resolve().parent))
 import creature as cr  # noqa: E402
+import icon  # noqa: E402
 from creature import Look, rgb, ellipse, fill_stroke, stroke, heart_path, star_path  # noqa: E402
 
-OUT = pathlib.Path(__file__).resolve().parents[2] / "data" / "img"
+ROOT = pathlib.Path(__file__).resolve().parents[2]
+OUT = ROOT / "data" / "img"
+ICONS = ROOT / "packaging" / "icons" / "hicolor"
+ICON_SIZES = (16, 22, 24, 32, 48, 64, 128, 256)
 SIZE = 600
 THUMB = 160
 COLOURS = 128  # per picture, well under GIF's 256
@@ -507,6 +514,16 @@ def save_gif(image, path):
     path.write_bytes(buf.getvalue())
 
 
+def save_icon(size):
+    surface = cairo.ImageSurface(cairo.FORMAT_ARGB32, size, size)
+    icon.draw(cairo.Context(surface), size)
+    surface.flush()
+    image = Image.frombuffer("RGBA", (size, size), bytes(surface.get_data()), "raw", "BGRa", 0, 1)
+    path = ICONS / f"{size}x{size}" / "apps" / "mokero.png"
+    path.parent.mkdir(parents=True, exist_ok=True)
+    image.save(path, "PNG", optimize=True)
+
+
 def main():
     OUT.mkdir(parents=True, exist_ok=True)
     save_gif(render(title, SIZE), OUT / "ttl.gif")
@@ -515,6 +532,9 @@ def main():
         save_gif(render(scene, THUMB), OUT / f"{n}m.gif")
     total = sum(p.stat().st_size for p in OUT.glob("*.gif"))
     print(f"wrote 21 pictures to {OUT} ({total // 1024} KiB)")
+    for size in ICON_SIZES:
+        save_icon(size)
+    print(f"wrote {len(ICON_SIZES)} icons to {ICONS}")
 
 
 if __name__ == "__main__":
