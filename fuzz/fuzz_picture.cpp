@@ -7,6 +7,7 @@
 #include "GameFixture.h"
 #include "GifWriter.h"
 #include "picture/GifFile.h"
+#include "picture/Pictures.h"
 
 namespace {
 
@@ -44,7 +45,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 
     g.raw(QStringLiteral("img/x.gif"), bytes);
     g.raw(QStringLiteral("img/3m.gif"), bytes);
-    const QImage direct = gif::load(fom.state().ImgPath + QStringLiteral("x.gif"));
+    const QImage direct = gif::load(fom.state().ImgPath + QStringLiteral("x.gif"), Pictures::kHeldAtMost);
     if (!direct.isNull()) {
         FUZZ_CHECK(direct.width() <= gif::kMaxSide && direct.height() <= gif::kMaxSide);
         FUZZ_CHECK(qint64(direct.width()) * direct.height() <= gif::kMaxPixels);

@@ -2,13 +2,6 @@
 
 #include "picture/GifFile.h"
 
-namespace {
-// Larger pictures are held in E scaled down to this: the largest panel the
-// game lays out, the main picture on a 4K screen at twice the density, is
-// about 2300 pixels a side; an 8192 x 8192 picture held whole would be 256 MiB.
-constexpr QSize kHeldAtMost(2560, 2560);
-}  // namespace
-
 bool Pictures::loadIntoE(const QString& path)
 {
     QImage img = gif::load(path, kHeldAtMost);

@@ -7,10 +7,17 @@
 #include "core/GameState.h"
 #include "core/View.h"
 
+#include <QSize>
 #include <QString>
 
 class Pictures {
 public:
+    // Larger pictures are held in E scaled down to this: the largest panel
+    // the game lays out, the main picture on a 4K screen at twice the
+    // density, is about 2300 pixels a side; an 8192 x 8192 picture held
+    // whole would be 256 MiB.
+    static constexpr QSize kHeldAtMost{2560, 2560};
+
     Pictures(GameState& state, View& view) : s_(state), view_(view) {}
 
     // Draws img/NAME.gif on the main picture and shows it. An empty name
