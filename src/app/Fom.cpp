@@ -95,9 +95,7 @@ void Fom::createControls()
         see->setText(QStringLiteral("レポート"));
         connect(see, &QPushButton::clicked, this, [this, i] { game_->ComRepSeeClick(i); });
         ComRepSee.push_back(see);
-        auto* score = makeLabel(element("LblSeikai", i), on);
-        score->setAlignment(Qt::AlignCenter);
-        LblSeikai.push_back(score);
+        LblSeikai.push_back(makeLabel(element("LblSeikai", i), on));
     }
 
     Com.push_back(makeButton(element("Com", 0), PicCom));

@@ -189,6 +189,36 @@ private slots:
         }
     }
 
+    // Labels draw their text at the top, the score labels too: a score
+    // centred in its tall label on the board would float mid-cell.
+    void labelTextAtTheTop()
+    {
+        GameFixture g;
+        Fom& fom = g.fom();
+        fom.FormResize();
+        std::vector<QLabel*> labels(fom.LblSeikai.begin(), fom.LblSeikai.end());
+        labels.insert(labels.end(), fom.LblRep.begin(), fom.LblRep.end());
+        for (QLabel* l : labels) {
+            const QString text = l->text();
+            l->setText(QStringLiteral("50"));
+            const QImage shot = l->grab().toImage();
+            l->setText(text);
+            int inkTop = -1;
+            for (int y = 0; y < shot.height() && inkTop < 0; ++y)
+                for (int x = 0; x < shot.width(); ++x)
+                    if (qGray(shot.pixel(x, y)) < 128) {
+                        inkTop = y;
+                        break;
+                    }
+            QVERIFY2(inkTop >= 0, qPrintable(l->objectName()));
+            QVERIFY2(inkTop < shot.height() / 4,
+                     qPrintable(QStringLiteral("%1: text begins at %2 of %3")
+                                    .arg(l->objectName())
+                                    .arg(inkTop)
+                                    .arg(shot.height())));
+        }
+    }
+
     // Colours, captions and the showing of the created elements; the board's
     // and the choice panel's visibility are left alone.
     void appearance()
