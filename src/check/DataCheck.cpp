@@ -44,6 +44,7 @@ struct Script {
     QString file;             // "txt/NAME.txt"
     bool exists = false;      // a regular file the game can open
     bool outside = false;     // the name leads out of the script folder
+    bool nul = false;         // the name holds a NUL: the game opens nothing
     bool empty = false;       // zero bytes: the game treats it as missing
     bool shows = false;       // a text line is shown before the script is left
     Leave leave = Leave::End;
@@ -140,6 +141,10 @@ public:
 
 private:
     void add(const QString& file, int line, const QString& message) { found_.push_back({file, line, message}); }
+    void warn(const QString& file, int line, const QString& message)
+    {
+        found_.push_back({file, line, message, true});
+    }
 
     // Reads a script once, however many jumps name it.
     Script& load(const QString& name)
@@ -148,12 +153,13 @@ private:
         if (it != scripts_.end())
             return it->second;
         Script& s = scripts_[name];
-        s.file = QStringLiteral("txt/") + name + QStringLiteral(".txt");
+        s.file = QDir::cleanPath(QStringLiteral("txt/") + name + QStringLiteral(".txt"));
         const QString path = txtPath_ + name + QStringLiteral(".txt");
-        if (!lines::insideFolder(txtPath_, path)) {
-            s.outside = true;
+        if (!lines::openableName(name)) {
+            s.nul = true;
             return s;
         }
+        s.outside = !lines::insideFolder(txtPath_, path);
         const QFileInfo info(path);
         if (!info.isFile())
             return s;
@@ -323,10 +329,17 @@ private:
     {
         const Script& to = load(*from.target);
         const QString jump = quoted(from.leaveText);
-        if (to.outside)
+        if (to.nul) {
             add(from.file, from.leaveLine,
-                jump + QStringLiteral(": the name leads out of the txt folder; the game will say \"not found\""));
-        else if (!to.exists)
+                jump + QStringLiteral(": the name holds a NUL character; the game will say \"not found\""));
+            return;
+        }
+        if (to.outside)
+            warn(from.file, from.leaveLine,
+                 jump + QStringLiteral(": the name leads out of the txt folder, to %1; the game opens it, "
+                                       "but it is not part of the data folder")
+                            .arg(to.file));
+        if (!to.exists)
             add(from.file, from.leaveLine,
                 jump + QStringLiteral(": %1 does not exist; the game will say \"not found\"").arg(to.file));
         else if (to.empty)
@@ -444,9 +457,9 @@ private:
             const Script& s = load(name);
             add(s.file, s.leaveLine,
                 QStringLiteral("a chain of scripts that never shows a line: %1 and so on, until the "
-                               "game refuses to start more than %2 in a row")
+                               "game gives up after %2 starts")
                     .arg(shown.join(QStringLiteral(" → ")))
-                    .arg(ScriptEngine::kMaxScriptNesting));
+                    .arg(ScriptEngine::kMaxSilentStarts));
         }
     }
 
@@ -549,6 +562,11 @@ private:
 
 }  // namespace
 
+bool Report::hasProblems() const
+{
+    return std::any_of(findings.begin(), findings.end(), [](const Finding& f) { return !f.warning; });
+}
+
 Report check(const QString& folder)
 {
     Report report;
@@ -569,10 +587,10 @@ Report check(const QString& folder)
 
 QString format(const QString& folder, const Finding& finding)
 {
-    return QStringLiteral("%1:%2: %3")
+    return QStringLiteral("%1:%2: %3%4")
         .arg(QDir(folder).filePath(finding.file))
         .arg(finding.line)
-        .arg(finding.message);
+        .arg(finding.warning ? QStringLiteral("warning: ") : QString(), finding.message);
 }
 
 }  // namespace datacheck

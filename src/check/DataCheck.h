@@ -12,17 +12,22 @@ struct Finding {
     QString file;  // relative to the data folder, with '/': "txt/opn.txt"
     int line = 0;  // from 1; 0 stands for the file as a whole
     QString message;
+    bool warning = false;  // worth knowing, but the game plays on as meant
 };
 
 struct Report {
     bool readable = true;  // false: the folder itself could not be read
     QString error;         // why, when it could not
     std::vector<Finding> findings;  // by file, then by line
+
+    // Findings other than warnings: what decides the exit status.
+    bool hasProblems() const;
 };
 
 Report check(const QString& folder);
 
-// "FOLDER/file:line: message", the form editors and compilers use.
+// "FOLDER/file:line: message", the form editors and compilers use, with
+// "warning: " before the message of a warning.
 QString format(const QString& folder, const Finding& finding);
 
 }  // namespace datacheck

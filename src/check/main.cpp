@@ -1,6 +1,7 @@
 // mokero-check DATAFOLDER: lists, one per line as "file:line: message", what
 // would go wrong when the game plays that data folder.
-// Exit status: 0 nothing found, 1 findings, 2 the folder cannot be read.
+// Exit status: 0 nothing found but warnings, 1 findings, 2 the folder cannot
+// be read.
 #include "check/DataCheck.h"
 
 #include <QCoreApplication>
@@ -15,8 +16,9 @@ int main(int argc, char** argv)
     if (args.size() == 2 && (args[1] == QLatin1String("-h") || args[1] == QLatin1String("--help"))) {
         out << "usage: mokero-check DATAFOLDER\n"
                "Checks the game's data folder (txt/, img/, bgm.wav) and prints each problem as\n"
-               "file:line: message (line 0 is the file as a whole).\n"
-               "Exit status: 0 nothing found, 1 problems found, 2 the folder cannot be read.\n";
+               "file:line: message (line 0 is the file as a whole; \"warning: \" before the\n"
+               "message of something the game copes with).\n"
+               "Exit status: 0 nothing found but warnings, 1 problems found, 2 the folder cannot be read.\n";
         return 0;
     }
     if (args.size() != 2) {
@@ -31,5 +33,5 @@ int main(int argc, char** argv)
     }
     for (const auto& f : report.findings)
         out << datacheck::format(folder, f) << "\n";
-    return report.findings.empty() ? 0 : 1;
+    return report.hasProblems() ? 1 : 0;
 }

@@ -50,9 +50,12 @@ bool endsPage(int lineCnt, const QString& next);
 // The script named by a jump line: from its sixth character on.
 inline QString jumpTarget(const QString& line) { return line.mid(5); }
 
-// Whether a script's path stays inside the script folder: a name may lead
-// into sub-folders but never out, and never holds a NUL (which would cut the
-// path short).
+// Whether a script name can be opened at all: it is used as it stands,
+// leading wherever it leads, but a NUL would cut the path short.
+inline bool openableName(const QString& name) { return !name.contains(QChar(0)); }
+
+// Whether a script's path stays inside the script folder: the data checker
+// warns of a name that leads out of it (or holds a NUL).
 bool insideFolder(const QString& folder, const QString& path);
 
 }  // namespace lines

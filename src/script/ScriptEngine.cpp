@@ -1,11 +1,11 @@
 #include "script/ScriptEngine.h"
 
-#include "core/Guards.h"
 #include "core/Timers.h"
 #include "picture/Pictures.h"
 #include "script/LineRules.h"
 
 #include <QDir>
+#include <utility>
 
 namespace {
 
@@ -38,8 +38,34 @@ void ScriptEngine::failStart(const QString& message)
 
 void ScriptEngine::TxtOpen(const QString& name)
 {
-    const NestingGuard nesting(scriptNesting_);
+    // A start asked for while a start runs (a directive among the first lines
+    // of the script being started) is made once that start has returned. The
+    // calls it would have been nested in do nothing after it but enable the
+    // text timer, which is done here at the end, so the effects come in the
+    // same order; and a chain of starts of any length runs in this loop
+    // instead of growing the stack.
+    if (starting_) {
+        pending_ = name;
+        return;
+    }
+    starting_ = true;
+    std::optional<QString> next = name;
+    int starts = 0;
+    bool chained = false;
+    while (next) {
+        // Every start after the first in this loop followed one that showed
+        // no line.
+        startScript(*next, ++starts > kMaxSilentStarts);
+        next = std::exchange(pending_, std::nullopt);
+        chained = chained || next.has_value();
+    }
+    starting_ = false;
+    if (chained)
+        setTimerEnabled(s_, view_, kSay, true);
+}
 
+void ScriptEngine::startScript(const QString& name, bool refuse)
+{
     files_.close(s_.TxtNo);
     setTimerEnabled(s_, view_, View::Timer::TimMokero, false);
     pictures_.PicDraw(QStringLiteral("ttl"));
@@ -51,15 +77,16 @@ void ScriptEngine::TxtOpen(const QString& name)
     s_.LineCnt = 1;
     s_.TxtNo = files_.freeFile();
 
+    // The name is used as it stands, "../" and all.
     const QString path = s_.TxtPath + name + QStringLiteral(".txt");
     const QString shown = shownPath(path);
-    if (scriptNesting_ > kMaxScriptNesting) {
+    if (refuse) {
         failStart(shown
-                  + QStringLiteral(" not started: more than %1 scripts started one another in a row")
-                        .arg(kMaxScriptNesting));
+                  + QStringLiteral(" not started: %1 scripts in a row started the next without showing a line")
+                        .arg(kMaxSilentStarts));
         return;
     }
-    if (!lines::insideFolder(s_.TxtPath, path) || !files_.open(s_.TxtNo, path)) {
+    if (!lines::openableName(name) || !files_.open(s_.TxtNo, path)) {
         failStart(shown + QStringLiteral(" not found"));
         return;
     }
@@ -180,6 +207,9 @@ void ScriptEngine::LblClick()
     if (choicePhase())
         return;
     TxtNext();
+    // A start the line asked for comes first (see TxtOpen), then this.
+    if (pending_)
+        return;
     // The timer is enabled after the line: a page end reached by this click
     // leaves it running, and its ticks then wait at the mark.
     setTimerEnabled(s_, view_, kSay, true);

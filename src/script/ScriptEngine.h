@@ -9,6 +9,7 @@
 #include "script/FileTable.h"
 
 #include <QString>
+#include <optional>
 
 class Pictures;
 
@@ -28,9 +29,12 @@ public:
 
 class ScriptEngine {
 public:
-    // Script starts nested inside one another (a script whose first line
-    // jumps to itself, an "opn" that begins with ">end") stop at this depth.
-    static constexpr int kMaxScriptNesting = 64;
+    // Script starts that follow one another with no line shown (a script
+    // whose first line jumps to itself, an "opn" that begins with ">end")
+    // stop after this many, with a message. Far above any story's chain, and
+    // low enough to stop soon: each start decodes the title picture again,
+    // about 5 ms for the bundled one, so 1000 starts hold the window 5 s.
+    static constexpr int kMaxSilentStarts = 1000;
     static constexpr int kNormalPaceMs = 100;
     static constexpr int kSkipPaceMs = 1;
 
@@ -52,6 +56,9 @@ public:
     FileTable& files() { return files_; }
 
 private:
+    // Steps 1 to 11 of a script start; `refuse` ends it with a message
+    // instead of opening the file.
+    void startScript(const QString& name, bool refuse);
     void failStart(const QString& message);
     bool choicePhase() const { return s_.PicComShown; }
 
@@ -60,5 +67,7 @@ private:
     Pictures& pictures_;
     ScriptHost& host_;
     FileTable files_;
-    int scriptNesting_ = 0;
+    // A start asked for while another start runs waits here (see TxtOpen).
+    bool starting_ = false;
+    std::optional<QString> pending_;
 };

@@ -99,7 +99,8 @@ class TestCheck : public QObject {
 
 private slots:
     // Each row changes the playable folder; `expected` lists the findings as
-    // "file:line word", the word being one the message must hold.
+    // "file:line word", the word being one the message must hold, after
+    // "warning: " for a warning.
     void findings_data()
     {
         QTest::addColumn<Files>("change");
@@ -122,9 +123,18 @@ private slots:
         QTest::newRow("jump to an empty script")
             << Files{{"txt/opn.txt", sjis("説明します。|>ive help")}, {"txt/help.txt", ""}}
             << QStringList{"txt/help.txt:0 empty", "txt/opn.txt:2 empty"};
-        QTest::newRow("jump out of the script folder")
+        QTest::newRow("jump out of the script folder: the game follows it")
             << Files{{"txt/opn.txt", sjis("a|>ive ../x")}, {"x.txt", sjis("x")}}
-            << QStringList{"txt/opn.txt:2 out"};
+            << QStringList{"txt/opn.txt:2 warning: out"};
+        QTest::newRow("jump out of the script folder to nothing")
+            << Files{{"txt/opn.txt", sjis("a|>ive ../gone")}}
+            << QStringList{"txt/opn.txt:2 warning: out", "txt/opn.txt:2 exist"};
+        QTest::newRow("jump from outside the script folder is checked")
+            << Files{{"txt/opn.txt", sjis("a|>ive ../x")}, {"x.txt", sjis("x|>ive gone")}}
+            << QStringList{"txt/opn.txt:2 warning: out", "x.txt:2 exist"};
+        QTest::newRow("jump name holding a NUL")
+            << Files{{"txt/opn.txt", QByteArray("a\r\n>ive help\0x\r\n", 16)}, {"txt/help.txt", sjis("x")}}
+            << QStringList{"txt/help.txt:0 never", "txt/opn.txt:2 NUL"};
         QTest::newRow("jump named by the player reaches what it can spell")
             << Files{{"txt/opn.txt", sjis("a|>ive krep3")}, {"txt/kひま.txt", sjis("ひま")}} << QStringList{};
         QTest::newRow("script no jump leads to, and the one it leads to")
@@ -194,8 +204,12 @@ private slots:
         for (const QString& e : expected)
             wantPlaces << e.section(u' ', 0, 0);
         QCOMPARE(places, wantPlaces);
-        for (int i = 0; i < expected.size(); ++i)
-            QVERIFY2(messages[i].contains(expected[i].section(u' ', 1)), qPrintable(messages[i]));
+        for (int i = 0; i < expected.size(); ++i) {
+            QString word = expected[i].section(u' ', 1);
+            const bool warning = word.startsWith(QStringLiteral("warning: "));
+            QCOMPARE(report.findings[i].warning, warning);
+            QVERIFY2(messages[i].contains(word.remove(QStringLiteral("warning: "))), qPrintable(messages[i]));
+        }
     }
 
     // The command itself, on the bundled data folder, on the broken folder
@@ -240,6 +254,21 @@ private slots:
             got << m.captured(1) + u':' + m.captured(2);
         }
         QCOMPARE(got, places);
+    }
+
+    // A warning is printed as one, and leaves the exit status at 0.
+    void warningsKeepExitStatus()
+    {
+        QTemporaryDir dir;
+        writeFolder(dir.path(), playable());
+        writeFolder(dir.path(), {{"txt/opn.txt", sjis("a|>ive ../common/x")}, {"common/x.txt", sjis("x")}});
+        QProcess p;
+        p.start(QStringLiteral(MOKERO_CHECK), {dir.path()});
+        QVERIFY(p.waitForFinished(30000));
+        QCOMPARE(p.exitCode(), 0);
+        const QString out = QString::fromUtf8(p.readAllStandardOutput());
+        QVERIFY2(out.startsWith(dir.path() + QStringLiteral("/txt/opn.txt:2: warning: ")), qPrintable(out));
+        QCOMPARE(out.count(u'\n'), 1);
     }
 
     // The bundled scripts are what their UTF-8 sources say, read back the way

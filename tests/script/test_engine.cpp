@@ -306,7 +306,8 @@ private slots:
         QTest::newRow("trailing space is part of the name") << "opn " << QByteArray();
         QTest::newRow("empty name") << "" << QByteArray();
         QTest::newRow("a folder") << "dir" << QByteArray();
-        QTest::newRow("out of the script folder") << "../secret" << QByteArray();
+        // Cut at the NUL the name would open txt/opn.txt.
+        QTest::newRow("a NUL in the name") << QStringLiteral("opn.txt") + QChar(0) + QStringLiteral("x") << QByteArray();
     }
     void missingScript()
     {
@@ -371,7 +372,36 @@ private slots:
         QCOMPARE(s.StateNo, same.below(10));
     }
 
-    // Starts nested in one another stop at a fixed depth, with a message.
+    // A name is used as it stands: "../" leads out of the script folder.
+    void jumpOutOfTheScriptFolder()
+    {
+        EngineFixture g;
+        g.script("opn", {">ive ../common/intro"});
+        QDir(g.path()).mkpath("common");
+        g.raw("common/intro.txt", "\x8b\xa4\x92\xca\r\n");  // 共通
+        g.game().TxtOpen("opn");
+        QCOMPARE(g.messages(), QStringList{});
+        QCOMPARE(g.shown(), QStringLiteral("|共通▼"));
+    }
+
+    // Each script's first line starts the next: any finite chain runs,
+    // however long, and ends in normal pace with the timer running.
+    void longChainOfStarts()
+    {
+        EngineFixture g;
+        const int n = 70;
+        for (int i = 0; i < n; ++i)
+            g.script(QStringLiteral("c%1").arg(i), {QStringLiteral(">ive c%1").arg(i + 1)});
+        g.script(QStringLiteral("c%1").arg(n), {"the last"});
+        g.game().TxtOpen("c0");
+        QCOMPARE(g.messages(), QStringList{});
+        QCOMPARE(g.shown(), QStringLiteral("|the last▼"));
+        QVERIFY(g.state().TimSay.enabled);
+        QVERIFY(!g.choicePhase());
+    }
+
+    // A chain that never shows a line ends after a large number of starts,
+    // with a message and the choice phase.
     void directiveChains_data()
     {
         QTest::addColumn<QString>("start");
