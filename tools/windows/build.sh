@@ -1,0 +1,252 @@
+#!/bin/bash
+# Builds the game for 64-bit Windows on Debian 12 and lays it out as the
+# folder a player unzips: dist/mokero-windows/ and dist/mokero-windows.zip.
+#
+# Debian has the MinGW-w64 cross compiler but no Qt or SDL for Windows, so
+# qtbase, SDL2 and SDL2_mixer are built here from Debian's own source
+# packages into a cache folder, once; later runs only rebuild the game.
+#
+#   MOKERO_WIN_CACHE  cache folder (default ~/.cache/mokero-windows)
+#   JOBS              parallel compile jobs (default: all cores)
+#   MOKERO_WIN_BUILD  the game's build folder (default build-windows/)
+#   MOKERO_WIN_SKIP_APT=1  skip installing packages (they are there already)
+set -euo pipefail
+
+ROOT=$(cd "$(dirname "$0")/../.." && pwd)
+CACHE=${MOKERO_WIN_CACHE:-$HOME/.cache/mokero-windows}
+JOBS=${JOBS:-$(nproc)}
+GAME_BUILD=${MOKERO_WIN_BUILD:-$ROOT/build-windows}
+DIST=$ROOT/dist/mokero-windows
+TRIPLET=x86_64-w64-mingw32
+
+SRC=$CACHE/src          # unpacked source packages
+WORK=$CACHE/build       # their build folders
+SDL_PREFIX=$CACHE/sdl2  # SDL2 and SDL2_mixer, installed
+QT_PREFIX=$CACHE/qt6    # qtbase, installed
+TOOLCHAIN=$CACHE/mingw-w64-x86_64.cmake
+
+log() { printf '== %s\n' "$*" >&2; }
+elapsed() { local s=$(( $(date +%s) - $1 )); printf '%dm%02ds' $((s / 60)) $((s % 60)); }
+T0=$(date +%s)
+
+# --- Packages: the cross compiler, host Qt for its tools, Wine for the test.
+install_packages() {
+  [ "${MOKERO_WIN_SKIP_APT:-0}" = 1 ] && return
+  local sudo=; [ "$(id -u)" -ne 0 ] && sudo=sudo
+  export DEBIAN_FRONTEND=noninteractive
+  enable_deb_src
+  $sudo apt-get update -qq
+  $sudo apt-get install -y -qq --no-install-recommends \
+    g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix \
+    binutils-mingw-w64-x86-64 mingw-w64-x86-64-dev \
+    qt6-base-dev qt6-base-dev-tools \
+    cmake ninja-build pkg-config perl python3 dpkg-dev zip unzip \
+    wine wine64 xvfb xauth xdotool x11-utils imagemagick fonts-noto-cjk \
+    >/dev/null
+}
+
+# Source packages come from the mirror the machine already uses: add a
+# deb-src line for each deb line there, unless one is already enabled.
+enable_deb_src() {
+  local sudo=; [ "$(id -u)" -ne 0 ] && sudo=sudo
+  if grep -rqsE '^(deb-src|Types:.*deb-src)' /etc/apt/sources.list /etc/apt/sources.list.d/; then
+    return
+  fi
+  log "enabling deb-src for the configured mirror"
+  if [ -f /etc/apt/sources.list.d/debian.sources ]; then
+    sed 's/^Types: deb$/Types: deb-src/' /etc/apt/sources.list.d/debian.sources |
+      $sudo tee /etc/apt/sources.list.d/debian-src.sources >/dev/null
+  elif [ -f /etc/apt/sources.list ]; then
+    sed -n 's/^deb /deb-src /p' /etc/apt/sources.list |
+      $sudo tee /etc/apt/sources.list.d/debian-src.list >/dev/null
+  else
+    echo "no apt sources found to add deb-src for" >&2; exit 1
+  fi
+}
+
+# --- Sources: Debian's source packages, unpacked with Debian's patches.
+# Prints the folder a source package was unpacked into.
+source_dir() {
+  local pkg=$1 dir
+  dir=$(find "$SRC" -maxdepth 1 -type d -name "$pkg-[0-9]*" | sort | tail -1)
+  if [ -z "$dir" ]; then
+    log "fetching the source package $pkg"
+    mkdir -p "$SRC"
+    (cd "$SRC" && apt-get source -qq "$pkg" >/dev/null 2>&1) ||
+      { echo "apt-get source $pkg failed (is deb-src enabled? see enable_deb_src)" >&2; exit 1; }
+    dir=$(find "$SRC" -maxdepth 1 -type d -name "$pkg-[0-9]*" | sort | tail -1)
+  fi
+  printf '%s\n' "$dir"
+}
+
+# A library is rebuilt when its source version or its build settings change:
+# both are written to a stamp in its install folder.
+up_to_date() { [ -f "$1/.mokero-stamp" ] && [ "$(cat "$1/.mokero-stamp")" = "$2" ]; }
+mark_built() { printf '%s' "$2" >"$1/.mokero-stamp"; }
+
+cmake_cross() {  # SOURCE BUILD PREFIX [cmake options...]
+  local src=$1 build=$2 prefix=$3; shift 3
+  rm -rf "$build" "$prefix"
+  cmake -G Ninja -S "$src" -B "$build" -Wno-dev \
+    -DCMAKE_TOOLCHAIN_FILE="$TOOLCHAIN" -DCMAKE_BUILD_TYPE=Release \
+    -DCMAKE_INSTALL_PREFIX="$prefix" "$@" >"$build.configure.log" 2>&1 ||
+    { tail -40 "$build.configure.log" >&2; exit 1; }
+  cmake --build "$build" -j "$JOBS" >"$build.build.log" 2>&1 ||
+    { grep -B5 -A20 -m3 'error' "$build.build.log" >&2 || tail -40 "$build.build.log" >&2; exit 1; }
+  cmake --install "$build" >/dev/null
+}
+
+# --- SDL2 and SDL2_mixer: audio only is used; WAV is the only music kind.
+SDL_OPTS=(-DSDL_SHARED=ON -DSDL_STATIC=OFF -DSDL_TEST=OFF -DSDL_TESTS=OFF)
+MIXER_OPTS=(-DBUILD_SHARED_LIBS=ON -DSDL2MIXER_SAMPLES=OFF -DSDL2MIXER_VENDORED=OFF
+  -DSDL2MIXER_WAVE=ON -DSDL2MIXER_FLAC=OFF -DSDL2MIXER_MOD=OFF -DSDL2MIXER_MP3=OFF
+  -DSDL2MIXER_MIDI=OFF -DSDL2MIXER_OPUS=OFF -DSDL2MIXER_VORBIS=OFF -DSDL2MIXER_CMD=OFF)
+
+build_sdl() {
+  local sdl mixer key
+  sdl=$(source_dir libsdl2); mixer=$(source_dir libsdl2-mixer)
+  key="$(basename "$sdl") $(basename "$mixer") ${SDL_OPTS[*]} ${MIXER_OPTS[*]}"
+  if up_to_date "$SDL_PREFIX" "$key"; then log "SDL2 and SDL2_mixer: cached"; return; fi
+  local t=$(date +%s)
+  log "building $(basename "$sdl") for Windows"
+  cmake_cross "$sdl" "$WORK/sdl2" "$SDL_PREFIX" "${SDL_OPTS[@]}"
+  log "building $(basename "$mixer") for Windows"
+  # Installed into the same prefix, so its build must not wipe SDL2.
+  local tmp=$CACHE/sdl2-mixer-install
+  cmake_cross "$mixer" "$WORK/sdl2-mixer" "$tmp" "${MIXER_OPTS[@]}" -DCMAKE_PREFIX_PATH="$SDL_PREFIX"
+  cp -a "$tmp"/. "$SDL_PREFIX"/ && rm -rf "$tmp"
+  mark_built "$SDL_PREFIX" "$key"
+  log "SDL2 and SDL2_mixer built in $(elapsed "$t")"
+}
+
+# --- qtbase: Core, Gui, Widgets and the Windows platform plugin. Its build
+# tools (moc, rcc, uic) are Debian's host Qt of the same version.
+QT_OPTS=(-DQT_HOST_PATH=/usr -DQT_HOST_PATH_CMAKE_DIR=/usr/lib/x86_64-linux-gnu/cmake
+  -DBUILD_SHARED_LIBS=ON -DQT_BUILD_TESTS=OFF -DQT_BUILD_EXAMPLES=OFF
+  -DQT_BUILD_BENCHMARKS=OFF -DQT_BUILD_MANUAL_TESTS=OFF
+  -DFEATURE_pkg_config=OFF -DFEATURE_icu=OFF
+  -DFEATURE_network=OFF -DFEATURE_sql=OFF -DFEATURE_testlib=OFF -DFEATURE_xml=OFF
+  -DFEATURE_dbus=OFF -DFEATURE_concurrent=OFF -DFEATURE_printsupport=OFF
+  -DFEATURE_opengl=OFF -DFEATURE_vulkan=OFF -DFEATURE_direct2d=OFF
+  -DFEATURE_freetype=OFF -DFEATURE_fontconfig=OFF -DFEATURE_zstd=OFF
+  -DFEATURE_jpeg=OFF -DFEATURE_gif=OFF -DFEATURE_ico=OFF
+  -DFEATURE_androiddeployqt=OFF
+  # Debian's source package leaves out the tablet library's header.
+  -DFEATURE_tabletevent=OFF
+  -DFEATURE_system_zlib=OFF -DFEATURE_system_pcre2=OFF -DFEATURE_system_harfbuzz=OFF
+  -DFEATURE_system_doubleconversion=OFF)
+
+build_qt() {
+  local qt key
+  qt=$(source_dir qt6-base)
+  key="$(basename "$qt") ${QT_OPTS[*]}"
+  if up_to_date "$QT_PREFIX" "$key"; then log "qtbase: cached"; return; fi
+  local t=$(date +%s)
+  log "building $(basename "$qt") for Windows (the long part)"
+  cmake_cross "$qt" "$WORK/qtbase" "$QT_PREFIX" "${QT_OPTS[@]}"
+  mark_built "$QT_PREFIX" "$key"
+  log "qtbase built in $(elapsed "$t")"
+}
+
+# --- The game, with the Qt built above; only the executable is built (the
+# build's other programs make files at build time and cannot run here).
+build_game() {
+  local t=$(date +%s)
+  log "building the game for Windows in $GAME_BUILD"
+  cmake -G Ninja -S "$ROOT" -B "$GAME_BUILD" -Wno-dev \
+    -DCMAKE_TOOLCHAIN_FILE="$QT_PREFIX/lib/cmake/Qt6/qt.toolchain.cmake" \
+    -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF \
+    -DCMAKE_PREFIX_PATH="$SDL_PREFIX" >"$GAME_BUILD.configure.log" 2>&1 ||
+    { tail -40 "$GAME_BUILD.configure.log" >&2; exit 1; }
+  cmake --build "$GAME_BUILD" -j "$JOBS" --target mokero
+  log "game built in $(elapsed "$t")"
+}
+
+# --- The folder a player unzips: the game, its data, and every DLL it loads
+# that Windows does not have, found by following the import tables.
+DLL_DIRS=()
+dll_dirs() {
+  local gcc_dir
+  gcc_dir=$(dirname "$($TRIPLET-g++-posix -print-libgcc-file-name)")
+  DLL_DIRS=("$QT_PREFIX/bin" "$SDL_PREFIX/bin" "$gcc_dir" "/usr/$TRIPLET/lib")
+}
+
+find_dll() {  # NAME: the path of a DLL we ship, or nothing for one of Windows'
+  local d f
+  for d in "${DLL_DIRS[@]}"; do
+    f=$(find "$d" -maxdepth 1 -iname "$1" -print -quit 2>/dev/null)
+    [ -n "$f" ] && { printf '%s\n' "$f"; return; }
+  done
+}
+
+copy_imports() {  # PE FILE: copies what it imports, and what those import
+  local name path
+  for name in $($TRIPLET-objdump -p "$1" | sed -n 's/^\s*DLL Name: //p'); do
+    [ -e "$DIST/$name" ] && continue
+    path=$(find_dll "$name")
+    if [ -z "$path" ]; then
+      # Anything else must be part of Windows itself.
+      case ${name,,} in
+        kernel32.dll|user32.dll|gdi32.dll|advapi32.dll|shell32.dll|ole32.dll|oleaut32.dll|\
+        comdlg32.dll|imm32.dll|winmm.dll|version.dll|ws2_32.dll|setupapi.dll|shlwapi.dll|\
+        uxtheme.dll|dwmapi.dll|d3d9.dll|d3d11.dll|dxgi.dll|dwrite.dll|wtsapi32.dll|netapi32.dll|\
+        userenv.dll|mpr.dll|authz.dll|msvcrt.dll|cfgmgr32.dll|rpcrt4.dll|api-ms-win-*) ;;
+        *) echo "$1 needs $name, which is neither built here nor part of Windows" >&2; exit 1 ;;
+      esac
+      continue
+    fi
+    cp "$path" "$DIST/$name"
+    copy_imports "$DIST/$name"
+  done
+}
+
+make_dist() {
+  log "laying out $DIST"
+  rm -rf "$DIST" "$DIST.zip"
+  mkdir -p "$DIST/platforms" "$DIST/styles"
+  cp "$GAME_BUILD/mokero.exe" "$DIST/"
+  $TRIPLET-strip "$DIST/mokero.exe"
+  cp "$QT_PREFIX/plugins/platforms/qwindows.dll" "$DIST/platforms/"
+  # The native look of buttons; without it Qt falls back to its plain style.
+  cp "$QT_PREFIX"/plugins/styles/qwindowsvistastyle.dll "$DIST/styles/"
+  dll_dirs
+  local pe
+  for pe in "$DIST/mokero.exe" "$DIST"/platforms/*.dll "$DIST"/styles/*.dll; do
+    copy_imports "$pe"
+  done
+  local data=$ROOT/data
+  mkdir -p "$DIST/txt" "$DIST/img"
+  cp "$data"/txt/*.txt "$DIST/txt/"
+  cp "$data"/img/*.gif "$DIST/img/"
+  [ -f "$data/bgm.wav" ] && cp "$data/bgm.wav" "$DIST/"
+  (cd "$(dirname "$DIST")" && zip -q -r -X "$(basename "$DIST").zip" "$(basename "$DIST")")
+  log "$(du -sh "$DIST" | cut -f1) in the folder, $(du -h "$DIST.zip" | cut -f1) zipped: $DIST.zip"
+}
+
+prepare() {
+  mkdir -p "$CACHE" "$WORK"
+  # The cache keeps its own copy: Qt's installed toolchain file points at it.
+  cp "$ROOT/tools/windows/mingw-w64-x86_64.cmake" "$TOOLCHAIN"
+  export MOKERO_WIN_PREFIX="$SDL_PREFIX"
+}
+
+# Steps may be named to run only those, e.g. "build.sh game dist".
+main() {
+  local steps=("$@") step
+  [ ${#steps[@]} -eq 0 ] && steps=(packages sdl qt game dist)
+  prepare
+  for step in "${steps[@]}"; do
+    case $step in
+      packages) install_packages ;;
+      sdl) build_sdl ;;
+      qt) build_qt ;;
+      game) build_game ;;
+      dist) make_dist ;;
+      *) echo "unknown step $step (packages sdl qt game dist)" >&2; exit 2 ;;
+    esac
+  done
+  log "done in $(elapsed "$T0")"
+}
+
+# Read whole before it runs, so editing this file mid-build is harmless.
+main "$@"; exit

@@ -1,0 +1,71 @@
+#!/usr/bin/env python3
+"""Plays the Windows build under Wine on a private X server, as tests/e2e does
+with the Linux one: the window and its title, the first page of the bundled
+opening, right clicks to the choice panel, and a clean end when the window is
+closed. Also tells whether music reached the sound device.
+
+usage: wine_e2e.py FOLDER   (an unpacked mokero-windows folder; HOME and
+WINEPREFIX point at a throwaway home with an ALSA device that records)
+"""
+import os
+import subprocess
+import sys
+import tempfile
+import time
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+sys.path.insert(0, os.path.join(HERE, "..", "..", "tests", "e2e"))
+import e2e  # noqa: E402
+from e2e import Display, Game, case_first_page, fail  # noqa: E402
+
+
+def recorded_sound(path):
+    """Bytes of the recording that are not silence (16-bit samples)."""
+    if not os.path.exists(path):
+        return 0
+    with open(path, "rb") as f:
+        data = f.read()
+    return sum(1 for i in range(0, len(data) - 1, 2) if data[i] or data[i + 1])
+
+
+def main():
+    folder = os.path.abspath(sys.argv[1])
+    exe = os.path.join(folder, "mokero.exe")
+    recording = os.environ["MOKERO_SOUND_FILE"]
+    tmp = tempfile.mkdtemp(prefix="mokero-wine-")
+    display = Display()
+    env = dict(display.env)
+    env.pop("SDL_AUDIODRIVER", None)  # the real Windows audio path, through Wine
+    game = None
+    ok = False
+    try:
+        # Wine draws the first window of a fresh prefix slowly.
+        e2e_deadline = time.time()
+        game = Game(display, exe, env=env, cwd=folder, argv=["wine", exe])
+        print("window %dx%d after %.1f s" % (game.w, game.h, time.time() - e2e_deadline))
+        time.sleep(2)
+        first_sound = recorded_sound(recording)
+        case_first_page(game, tmp)
+        if not game.alive():
+            fail("the game ended by itself")
+        status = game.quit()
+        if status != 0:
+            fail("closing the window did not end the game cleanly (status %s):\n%s"
+                 % (status, game.output()))
+        if first_sound:
+            print("music: %d non-silent samples reached Wine's sound device" % recorded_sound(recording))
+        else:
+            print("music: nothing reached Wine's sound device")
+        ok = True
+        print("1 passed, 0 failed")
+    finally:
+        if game:
+            if not ok:
+                print(game.output())
+                game.shot(os.path.join(folder, "..", "failed.png"))
+            game.close()
+        display.close()
+
+
+if __name__ == "__main__":
+    main()
