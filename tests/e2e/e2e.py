@@ -79,7 +79,7 @@ class Display:
 
 
 class Game:
-    def __init__(self, display, exe, env=None, cwd=None, argv=None):
+    def __init__(self, display, exe, env=None, cwd=None, argv=None, wait=20):
         self.d = display
         # Output goes to a file, not a pipe nobody reads: a game that writes a
         # lot (warnings, a sanitizer's report) must not block on a full pipe.
@@ -88,7 +88,7 @@ class Game:
                                      cwd=cwd or os.path.dirname(exe),
                                      stdout=self.out, stderr=subprocess.STDOUT)
         self.win = None
-        deadline = time.time() + 20
+        deadline = time.time() + wait
         while time.time() < deadline and not self.win:
             self.win = self.main_window()
             time.sleep(0.1)

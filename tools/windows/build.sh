@@ -41,7 +41,7 @@ install_packages() {
     binutils-mingw-w64-x86-64 mingw-w64-x86-64-dev \
     qt6-base-dev qt6-base-dev-tools \
     cmake ninja-build pkg-config perl python3 dpkg-dev zip unzip \
-    wine wine64 xvfb xauth xdotool x11-utils imagemagick fonts-noto-cjk \
+    wine wine64 xvfb xauth xdotool x11-utils imagemagick fonts-noto-cjk locales \
     >/dev/null
 }
 
@@ -127,9 +127,10 @@ QT_OPTS=(-DQT_HOST_PATH=/usr -DQT_HOST_PATH_CMAKE_DIR=/usr/lib/x86_64-linux-gnu/
   -DFEATURE_pkg_config=OFF -DFEATURE_icu=OFF
   -DFEATURE_network=OFF -DFEATURE_sql=OFF -DFEATURE_testlib=OFF -DFEATURE_xml=OFF
   -DFEATURE_dbus=OFF -DFEATURE_concurrent=OFF -DFEATURE_printsupport=OFF
-  -DFEATURE_opengl=OFF -DFEATURE_vulkan=OFF -DFEATURE_direct2d=OFF
+  -DFEATURE_opengl=OFF -DFEATURE_dynamicgl=OFF -DFEATURE_vulkan=OFF
+  -DFEATURE_direct2d=OFF -DFEATURE_directwrite3=OFF
   -DFEATURE_freetype=OFF -DFEATURE_fontconfig=OFF -DFEATURE_zstd=OFF
-  -DFEATURE_jpeg=OFF -DFEATURE_gif=OFF -DFEATURE_ico=OFF
+  -DFEATURE_jpeg=OFF -DFEATURE_ico=OFF
   -DFEATURE_androiddeployqt=OFF
   # Debian's source package leaves out the tablet library's header.
   -DFEATURE_tabletevent=OFF
@@ -153,11 +154,12 @@ build_qt() {
 build_game() {
   local t=$(date +%s)
   log "building the game for Windows in $GAME_BUILD"
+  mkdir -p "$GAME_BUILD"
   cmake -G Ninja -S "$ROOT" -B "$GAME_BUILD" -Wno-dev \
     -DCMAKE_TOOLCHAIN_FILE="$QT_PREFIX/lib/cmake/Qt6/qt.toolchain.cmake" \
     -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF \
-    -DCMAKE_PREFIX_PATH="$SDL_PREFIX" >"$GAME_BUILD.configure.log" 2>&1 ||
-    { tail -40 "$GAME_BUILD.configure.log" >&2; exit 1; }
+    -DCMAKE_PREFIX_PATH="$SDL_PREFIX" >"$GAME_BUILD/configure.log" 2>&1 ||
+    { tail -40 "$GAME_BUILD/configure.log" >&2; exit 1; }
   cmake --build "$GAME_BUILD" -j "$JOBS" --target mokero
   log "game built in $(elapsed "$t")"
 }
@@ -177,6 +179,7 @@ find_dll() {  # NAME: the path of a DLL we ship, or nothing for one of Windows'
     f=$(find "$d" -maxdepth 1 -iname "$1" -print -quit 2>/dev/null)
     [ -n "$f" ] && { printf '%s\n' "$f"; return; }
   done
+  return 0
 }
 
 copy_imports() {  # PE FILE: copies what it imports, and what those import
@@ -185,14 +188,12 @@ copy_imports() {  # PE FILE: copies what it imports, and what those import
     [ -e "$DIST/$name" ] && continue
     path=$(find_dll "$name")
     if [ -z "$path" ]; then
-      # Anything else must be part of Windows itself.
-      case ${name,,} in
-        kernel32.dll|user32.dll|gdi32.dll|advapi32.dll|shell32.dll|ole32.dll|oleaut32.dll|\
-        comdlg32.dll|imm32.dll|winmm.dll|version.dll|ws2_32.dll|setupapi.dll|shlwapi.dll|\
-        uxtheme.dll|dwmapi.dll|d3d9.dll|d3d11.dll|dxgi.dll|dwrite.dll|wtsapi32.dll|netapi32.dll|\
-        userenv.dll|mpr.dll|authz.dll|msvcrt.dll|cfgmgr32.dll|rpcrt4.dll|api-ms-win-*) ;;
-        *) echo "$1 needs $name, which is neither built here nor part of Windows" >&2; exit 1 ;;
-      esac
+      # Anything else must be part of Windows itself: one of the system DLLs
+      # MinGW has an import library for.
+      local base=${name,,}; base=${base%.dll}
+      if [ ! -f "/usr/$TRIPLET/lib/lib$base.a" ] && [[ $base != api-ms-win-* ]]; then
+        echo "$1 needs $name, which is neither built here nor part of Windows" >&2; exit 1
+      fi
       continue
     fi
     cp "$path" "$DIST/$name"
@@ -203,17 +204,21 @@ copy_imports() {  # PE FILE: copies what it imports, and what those import
 make_dist() {
   log "laying out $DIST"
   rm -rf "$DIST" "$DIST.zip"
-  mkdir -p "$DIST/platforms" "$DIST/styles"
+  mkdir -p "$DIST/platforms" "$DIST/imageformats" "$DIST/styles"
   cp "$GAME_BUILD/mokero.exe" "$DIST/"
-  $TRIPLET-strip "$DIST/mokero.exe"
+  # Qt's plugins, loaded from beside the executable: the window system, the
+  # GIF reader the pictures go through, and the native look of buttons
+  # (without it Qt falls back to its plain style).
   cp "$QT_PREFIX/plugins/platforms/qwindows.dll" "$DIST/platforms/"
-  # The native look of buttons; without it Qt falls back to its plain style.
-  cp "$QT_PREFIX"/plugins/styles/qwindowsvistastyle.dll "$DIST/styles/"
+  cp "$QT_PREFIX/plugins/imageformats/qgif.dll" "$DIST/imageformats/"
+  cp "$QT_PREFIX/plugins/styles/qwindowsvistastyle.dll" "$DIST/styles/"
   dll_dirs
   local pe
-  for pe in "$DIST/mokero.exe" "$DIST"/platforms/*.dll "$DIST"/styles/*.dll; do
+  for pe in "$DIST/mokero.exe" "$DIST"/*/*.dll; do
     copy_imports "$pe"
   done
+  find "$DIST" -iname '*.dll' -exec $TRIPLET-strip --strip-unneeded {} +
+  $TRIPLET-strip "$DIST/mokero.exe"
   local data=$ROOT/data
   mkdir -p "$DIST/txt" "$DIST/img"
   cp "$data"/txt/*.txt "$DIST/txt/"

@@ -36,7 +36,27 @@ unzip -q "$ZIP" -d "$GAME_DIR"
 FOLDER=$(find "$GAME_DIR" -mindepth 1 -maxdepth 1 -type d | head -1)
 
 t=$(date +%s)
-# wineboot needs no display here; the game gets the test's private one.
+# Made without a display; its server must be gone before the game starts,
+# or the game would join that display-less session.
 DISPLAY= wineboot -i >/dev/null 2>&1
+wineserver -w
 echo "fresh Wine prefix in $(( $(date +%s) - t )) s"
-python3 "$ROOT/tools/windows/wine_e2e.py" "$FOLDER"
+
+# Wine takes the Windows locale, and with it the 8-bit code page, from the
+# Unix one. A Japanese machine (code page 932) can name the folder in that
+# code page, so the music path reaches SDL and music must play. An English
+# one (code page 1252) cannot: scripts and pictures still load through wide
+# paths, and the music is silent, as the README says.
+export LOCPATH=$TMP/locale
+mkdir -p "$LOCPATH"
+localedef -i ja_JP -f UTF-8 "$LOCPATH/ja_JP.UTF-8" 2>/dev/null ||
+  { echo "localedef cannot make ja_JP.UTF-8 (Debian's locales package has its sources)" >&2; exit 1; }
+status=0
+for run in "ja_JP.UTF-8 required" "C.UTF-8 reported"; do
+  read -r lang music <<<"$run"
+  echo "--- Windows locale from $lang"
+  rm -f "$MOKERO_SOUND_FILE"
+  LANG=$lang LC_ALL= python3 "$ROOT/tools/windows/wine_e2e.py" "$FOLDER" "$music" || status=1
+  wineserver -w
+done
+exit $status

@@ -4,8 +4,10 @@ with the Linux one: the window and its title, the first page of the bundled
 opening, right clicks to the choice panel, and a clean end when the window is
 closed. Also tells whether music reached the sound device.
 
-usage: wine_e2e.py FOLDER   (an unpacked mokero-windows folder; HOME and
-WINEPREFIX point at a throwaway home with an ALSA device that records)
+usage: wine_e2e.py FOLDER MUSIC   (FOLDER: an unpacked mokero-windows folder;
+MUSIC: "required" fails the run when no music comes out, "reported" only says
+so. HOME and WINEPREFIX point at a throwaway home whose ALSA default device
+writes what it is given to MOKERO_SOUND_FILE.)
 """
 import os
 import subprocess
@@ -30,6 +32,7 @@ def recorded_sound(path):
 
 def main():
     folder = os.path.abspath(sys.argv[1])
+    music = sys.argv[2]
     exe = os.path.join(folder, "mokero.exe")
     recording = os.environ["MOKERO_SOUND_FILE"]
     tmp = tempfile.mkdtemp(prefix="mokero-wine-")
@@ -39,12 +42,16 @@ def main():
     game = None
     ok = False
     try:
-        # Wine draws the first window of a fresh prefix slowly.
-        e2e_deadline = time.time()
-        game = Game(display, exe, env=env, cwd=folder, argv=["wine", exe])
-        print("window %dx%d after %.1f s" % (game.w, game.h, time.time() - e2e_deadline))
+        started = time.time()
+        # The first program of a fresh Wine prefix takes a while to show.
+        game = Game(display, exe, env=env, cwd=folder, argv=["wine", exe], wait=90)
+        print("window %dx%d after %.1f s" % (game.w, game.h, time.time() - started))
         time.sleep(2)
         first_sound = recorded_sound(recording)
+        # The title picture: Qt's GIF reader is a plugin, which the folder
+        # must carry; without it the picture stays white.
+        if game.darkest(game.shot(os.path.join(tmp, "title.png")), 0.2, 0.2, 3.4, 3.4) > 0.5:
+            fail("no title picture on the first page")
         case_first_page(game, tmp)
         if not game.alive():
             fail("the game ended by itself")
@@ -54,6 +61,8 @@ def main():
                  % (status, game.output()))
         if first_sound:
             print("music: %d non-silent samples reached Wine's sound device" % recorded_sound(recording))
+        elif music == "required":
+            fail("no music reached Wine's sound device")
         else:
             print("music: nothing reached Wine's sound device")
         ok = True
