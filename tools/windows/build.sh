@@ -71,7 +71,6 @@ source_dir() {
   dir=$(find "$SRC" -maxdepth 1 -type d -name "$pkg-[0-9]*" | sort | tail -1)
   if [ -z "$dir" ]; then
     log "fetching the source package $pkg"
-    mkdir -p "$SRC"
     (cd "$SRC" && apt-get source -qq "$pkg" >/dev/null 2>&1) ||
       { echo "apt-get source $pkg failed (is deb-src enabled? see enable_deb_src)" >&2; exit 1; }
     dir=$(find "$SRC" -maxdepth 1 -type d -name "$pkg-[0-9]*" | sort | tail -1)
@@ -229,7 +228,7 @@ make_dist() {
 }
 
 prepare() {
-  mkdir -p "$CACHE" "$WORK"
+  mkdir -p "$CACHE" "$SRC" "$WORK"
   # The cache keeps its own copy: Qt's installed toolchain file points at it.
   cp "$ROOT/tools/windows/mingw-w64-x86_64.cmake" "$TOOLCHAIN"
   export MOKERO_WIN_PREFIX="$SDL_PREFIX"
