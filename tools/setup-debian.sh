@@ -12,6 +12,7 @@ $SUDO apt-get install -y -qq --no-install-recommends \
   libsdl2-dev libsdl2-mixer-dev \
   fonts-noto-cjk \
   xvfb xauth xdotool x11-utils \
+  dbus at-spi2-core python3-gi gir1.2-atspi-2.0 pulseaudio pulseaudio-utils \
   sox \
   python3 imagemagick dpkg-dev appstream desktop-file-utils \
   file scdoc lintian \

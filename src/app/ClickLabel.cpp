@@ -1,9 +1,17 @@
 #include "app/ClickLabel.h"
 
+#include <QAccessibleWidget>
 #include <QMouseEvent>
+#include <algorithm>
+
+namespace {
+QAccessibleInterface* textAreaFactory(const QString& className, QObject* object);
+}
 
 ClickLabel::ClickLabel(const QString& name, QWidget* parent) : QLabel(parent)
 {
+    static const bool factory = (QAccessible::installFactory(textAreaFactory), true);
+    Q_UNUSED(factory);
     setObjectName(name);
     setTextFormat(Qt::PlainText);  // a script line holding "<b>" stays text
 }
@@ -31,4 +39,75 @@ void ClickLabel::mouseReleaseEvent(QMouseEvent* e)
     if (same && (e->button() == Qt::LeftButton || e->button() == Qt::RightButton)
         && rect().contains(e->position().toPoint()))
         emit Click();
+}
+
+// ---- what a screen reader gets ----
+
+namespace {
+
+// The text area as text: Qt's own face for a label has a name only, which
+// would be the whole page again at every line.
+class TextAreaAccessible final : public QAccessibleWidget, public QAccessibleTextInterface {
+public:
+    explicit TextAreaAccessible(ClickLabel* l) : QAccessibleWidget(l, QAccessible::StaticText) {}
+
+    void* interface_cast(QAccessible::InterfaceType t) override
+    {
+        if (t == QAccessible::TextInterface)
+            return static_cast<QAccessibleTextInterface*>(this);
+        return QAccessibleWidget::interface_cast(t);
+    }
+
+    QString text(QAccessible::Text t) const override { return QAccessibleWidget::text(t); }
+    QString text(int start, int end) const override
+    {
+        const QString& s = spoken();
+        start = std::clamp(start, 0, int(s.size()));
+        end = end < 0 ? int(s.size()) : std::clamp(end, start, int(s.size()));
+        return s.mid(start, end - start);
+    }
+    int characterCount() const override { return int(spoken().size()); }
+
+    // Read only, with nothing selected and no caret.
+    void selection(int, int* start, int* end) const override { *start = *end = 0; }
+    int selectionCount() const override { return 0; }
+    void addSelection(int, int) override {}
+    void removeSelection(int) override {}
+    void setSelection(int, int, int) override {}
+    int cursorPosition() const override { return 0; }
+    void setCursorPosition(int) override {}
+    QRect characterRect(int) const override { return {}; }
+    int offsetAtPoint(const QPoint&) const override { return -1; }
+    void scrollToSubstring(int, int) override {}
+    QString attributes(int offset, int* start, int* end) const override
+    {
+        *start = *end = offset;
+        return {};
+    }
+
+private:
+    const QString& spoken() const { return static_cast<ClickLabel*>(widget())->spokenText(); }
+};
+
+QAccessibleInterface* textAreaFactory(const QString& className, QObject* object)
+{
+    if (className == QLatin1String("ClickLabel") && object && object->isWidgetType())
+        return new TextAreaAccessible(static_cast<ClickLabel*>(object));
+    return nullptr;
+}
+
+}  // namespace
+
+void ClickLabel::tell(const SpokenText::Change& change, const QString& now)
+{
+    if (!change.removed.isEmpty()) {
+        QAccessibleTextRemoveEvent removed(this, 0, change.removed);
+        spoken_ = spoken_.mid(change.removed.size());
+        QAccessible::updateAccessibility(&removed);
+    }
+    spoken_ = now;
+    if (!change.inserted.isEmpty()) {
+        QAccessibleTextInsertEvent inserted(this, change.insertedAt, change.inserted);
+        QAccessible::updateAccessibility(&inserted);
+    }
 }

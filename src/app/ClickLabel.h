@@ -1,8 +1,10 @@
 // A plain-text label with the two mouse events the text area needs:
 // MouseDown on every press (with the button), and Click after the press,
 // raised on release over the label for the left and the right button only.
+// A screen reader reads it as text that grows by lines (app/SpokenText.h).
 #pragma once
 
+#include "app/SpokenText.h"
 #include "script/ScriptEngine.h"
 
 #include <QLabel>
@@ -19,6 +21,11 @@ public:
 
     static short buttonCode(Qt::MouseButton b);
 
+    // What a screen reader gets: the text as last told, and telling a
+    // change (an event of the lines removed and one of the lines added).
+    const QString& spokenText() const { return spoken_; }
+    void tell(const SpokenText::Change& change, const QString& now);
+
 signals:
     void MouseDown(short button);
     void Click();
@@ -29,4 +36,5 @@ protected:
 
 private:
     Qt::MouseButton pressed_ = Qt::NoButton;
+    QString spoken_;
 };

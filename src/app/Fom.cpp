@@ -3,7 +3,11 @@
 // toolkit glue for window events and sizes.
 #include "app/Fom.h"
 
+#include "app/FocusButton.h"
+
+#include <QApplication>
 #include <QGuiApplication>
+#include <QKeyEvent>
 #include <QMessageBox>
 #include <QScreen>
 #include <QTimer>
@@ -34,6 +38,7 @@ Fom::Fom(const QString& appDir, std::uint32_t seed, Mci& mci, QWidget* parent)
     setFixedSize(qRound(10215 / tpp), qRound(6870 / tpp));
     setAutoFillBackground(true);
 
+    keyClock_.start();
     createControls();
     FormLoad();
 }
@@ -42,9 +47,10 @@ Fom::~Fom() = default;
 
 QPushButton* Fom::makeButton(const QString& name, QWidget* parent)
 {
-    auto* b = new QPushButton(parent);
+    auto* b = new FocusButton(parent);
     b->setObjectName(name);
     b->setFocusPolicy(Qt::NoFocus);
+    b->installEventFilter(this);  // keys and focus: FomKeys.cpp
     return b;
 }
 
@@ -76,6 +82,8 @@ void Fom::createControls()
     Lbl = new ClickLabel(QStringLiteral("Lbl"), this);
     Lbl->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     Lbl->setWordWrap(true);
+    Lbl->setAccessibleName(QStringLiteral("本文"));
+    Lbl->installEventFilter(this);
     connect(Lbl, &ClickLabel::MouseDown, this, [this](short b) { game_->LblMouseDown(b); });
     connect(Lbl, &ClickLabel::Click, this, [this] { game_->LblClick(); });
 
@@ -130,6 +138,11 @@ void Fom::FormLoad()
 
 bool Fom::event(QEvent* e)
 {
+    // Before QWidget's own handling, which would move the focus on Tab.
+    if (e->type() == QEvent::KeyPress && keyPressed(*static_cast<QKeyEvent*>(e)))
+        return true;
+    if (e->type() == QEvent::KeyRelease)
+        keyReleased(*static_cast<QKeyEvent*>(e));
     if (e->type() == QEvent::WindowActivate && !activatedOnce_) {
         // Only the first activation starts a game; coming back from another
         // program must not.
@@ -215,15 +228,28 @@ void Fom::setTopTw(double tw) { move(x(), static_cast<int>(std::lround(tw / twip
 
 // ---- the view ----
 
-void Fom::showText(const QString& text) { Lbl->setText(text); }
+void Fom::showText(const QString& text)
+{
+    Lbl->setText(SpokenText::visible(text));
+    spoken_.show(text);
+    tellLater();
+}
 
 void Fom::showScore(const QString& text)
 {
-    for (QLabel* l : LblSeikai)
+    for (QLabel* l : LblSeikai) {
+        // The name first: a label with a name of its own then tells the new
+        // name once, rather than its bare text as well.
+        l->setAccessibleName(QStringLiteral("点数: ") + text);
         l->setText(text);
+    }
 }
 
-void Fom::showReportSlot(int n, const QString& text) { LblRep[n]->setText(text); }
+void Fom::showReportSlot(int n, const QString& text)
+{
+    LblRep[n]->setAccessibleName(QStringLiteral("%1: %2").arg(n).arg(SpokenText::visible(text)));
+    LblRep[n]->setText(text);
+}
 void Fom::showAnswerCaption(int n, const QString& text) { Com[n]->setText(text); }
 
 void Fom::setPanelShown(Panel panel, bool shown)
@@ -231,7 +257,9 @@ void Fom::setPanelShown(Panel panel, bool shown)
     QWidget* w = panel == Panel::Pic ? static_cast<QWidget*>(Pic)
                  : panel == Panel::PicCom ? PicCom
                                           : PicRepBak;
+    QWidget* focused = QApplication::focusWidget();
     w->setVisible(shown);
+    keepFocusInPanel(focused);
 }
 
 void Fom::clearPic() { Pic->clearDrawing(); }

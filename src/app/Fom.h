@@ -8,9 +8,12 @@
 #include "app/ClickLabel.h"
 #include "app/GameTimer.h"
 #include "app/PicturePanel.h"
+#include "app/SpokenText.h"
 #include "core/View.h"
 #include "game/Game.h"
+#include "game/Keys.h"
 
+#include <QElapsedTimer>
 #include <QLabel>
 #include <QPushButton>
 #include <QWidget>
@@ -90,6 +93,10 @@ protected:
     bool event(QEvent* e) override;
     void showEvent(QShowEvent* e) override;
     void resizeEvent(QResizeEvent* e) override;
+    // The keyboard and the wheel (FomKeys.cpp).
+    bool eventFilter(QObject* watched, QEvent* e) override;
+    void wheelEvent(QWheelEvent* e) override;
+    void mousePressEvent(QMouseEvent* e) override;
 
 private:
     void createControls();
@@ -99,9 +106,30 @@ private:
     // The screen the window is on, or the primary one before it is placed.
     const QScreen* currentScreen() const;
 
+    // ---- keys, focus and screen readers (FomKeys.cpp) ----
+    bool keyPressed(const QKeyEvent& e);
+    void keyReleased(const QKeyEvent& e);
+    void perform(const keys::Decision& d);
+    // The buttons of the panel in front, top to bottom, left to right.
+    std::vector<QPushButton*> focusOrder() const;
+    QPushButton* focusedButton() const;
+    void moveFocus(int step);
+    // Buttons take the focus only while a key moves it.
+    void setKeyboardFocus(bool on);
+    void keepFocusInPanel(QWidget* focusedBefore);
+    void tellLater();
+
     QString dataDir_;
     std::unique_ptr<Game> game_;
     std::function<void(const QString&)> messageBox_;
     bool activatedOnce_ = false;
     int resizeDepth_ = 0;
+
+    keys::Phase pressedIn_ = keys::Phase::Script;
+    keys::HeldKeys held_;
+    QElapsedTimer keyClock_;
+    keys::WheelNotches wheel_;
+    bool keyboardFocus_ = false;
+    SpokenText spoken_;
+    bool tellPending_ = false;
 };

@@ -25,4 +25,12 @@ public:
     virtual void seekToStart() = 0;
     // Asked on every tick of the music poll: must be cheap.
     virtual AudioMode mode() = 0;
+    // Loudness from 0 (silent) to 1000 (as recorded), kept for whatever is
+    // opened or played later; the file plays on at its pace either way.
+    // False where the back end cannot change it.
+    virtual bool setVolume(std::uint32_t perMille)
+    {
+        (void)perMille;
+        return false;
+    }
 };

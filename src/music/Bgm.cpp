@@ -18,6 +18,12 @@ void Bgm::BgmPlay()
         mci_.sendString("play MIDI notify", nullptr, 0, 0);
 }
 
+void Bgm::BgmMute(bool muted)
+{
+    muted_ = muted;
+    mci_.sendString(muted ? "setaudio MIDI volume to 0" : "setaudio MIDI volume to 1000", nullptr, 0, 0);
+}
+
 void Bgm::BgmTimTimer()
 {
     // Runs a thousand times a second: the buffer lives on the stack.

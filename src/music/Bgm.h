@@ -16,7 +16,12 @@ public:
     void BgmPlay();
     // One tick of the music poll: restarts the music once it has stopped.
     void BgmTimTimer();
+    // Silences the music or gives it back. Muted, it plays on unheard, so
+    // the poll and the loop go on and it comes back where it would be.
+    void BgmMute(bool muted);
+    bool muted() const { return muted_; }
 
 private:
     Mci& mci_;
+    bool muted_ = false;
 };

@@ -82,6 +82,8 @@ MciError Mci::run(const char* command, char* reply, std::uint32_t replyLength)
     case MciVerb::Status:
         return writeReply(reply, replyLength, modeText(backend_->mode())) ? MciError::None
                                                                           : MciError::ReplyDoesNotFit;
+    case MciVerb::SetAudio:
+        return backend_->setVolume(*cmd->volume) ? MciError::None : MciError::Refused;
     case MciVerb::Open: break;
     }
     return MciError::UnknownCommand;

@@ -79,7 +79,7 @@ std::optional<MciVerb> verbOf(const Token& t)
         return std::nullopt;
     static constexpr std::pair<std::string_view, MciVerb> verbs[] = {
         {"open", MciVerb::Open}, {"close", MciVerb::Close}, {"play", MciVerb::Play},
-        {"seek", MciVerb::Seek}, {"status", MciVerb::Status},
+        {"seek", MciVerb::Seek}, {"status", MciVerb::Status}, {"setaudio", MciVerb::SetAudio},
     };
     for (const auto& [name, verb] : verbs)
         if (sameName(t.text, name))
@@ -136,6 +136,12 @@ std::optional<MciCommand> parseMciCommand(std::string_view text)
             haveItem = true;
         } else if (cmd.verb == MciVerb::Status && isKeyword(t, "mode") && !haveItem) {
             haveItem = true;
+        } else if (cmd.verb == MciVerb::SetAudio && isKeyword(t, "volume") && !cmd.volume) {
+            if (!isKeyword(tokens.next(), "to"))
+                return std::nullopt;
+            cmd.volume = number(tokens.next());
+            if (!cmd.volume || *cmd.volume > kFullVolume)
+                return std::nullopt;
         } else {
             return std::nullopt;
         }
@@ -144,6 +150,7 @@ std::optional<MciCommand> parseMciCommand(std::string_view text)
         return std::nullopt;
     const bool complete = (cmd.verb == MciVerb::Open && haveAlias)
                           || ((cmd.verb == MciVerb::Seek || cmd.verb == MciVerb::Status) && haveItem)
+                          || (cmd.verb == MciVerb::SetAudio && cmd.volume)
                           || cmd.verb == MciVerb::Close || cmd.verb == MciVerb::Play;
     if (!complete)
         return std::nullopt;

@@ -8,7 +8,10 @@
 #include <optional>
 #include <string_view>
 
-enum class MciVerb { Open, Close, Play, Seek, Status };
+enum class MciVerb { Open, Close, Play, Seek, Status, SetAudio };
+
+// The loudest volume of "setaudio": the file as recorded.
+constexpr std::uint32_t kFullVolume = 1000;
 
 struct MciCommand {
     MciVerb verb = MciVerb::Status;
@@ -19,6 +22,8 @@ struct MciCommand {
     bool notify = false;
     // Play: "from <n>".
     std::optional<std::uint32_t> position;
+    // SetAudio: "volume to <n>", 0 (silent) to 1000 (full).
+    std::optional<std::uint32_t> volume;
 };
 
 // nullopt for anything but the grammar below (brackets are optional parts,
@@ -28,6 +33,7 @@ struct MciCommand {
 //   play <name> [notify] [from <n>]
 //   seek <name> to start [notify]
 //   status <name> mode [notify]
+//   setaudio <name> volume to <0..1000> [notify]
 std::optional<MciCommand> parseMciCommand(std::string_view text);
 
 // ASCII letters compared without regard to case; other bytes exactly.

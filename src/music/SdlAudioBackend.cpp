@@ -1,12 +1,14 @@
 #include "music/SdlAudioBackend.h"
 
 #include "core/Guards.h"
+#include "music/MciCommand.h"
 
 #include <QByteArray>
 #include <QFileInfo>
 #include <QString>
 #include <SDL.h>
 #include <SDL_mixer.h>
+#include <algorithm>
 #include <atomic>
 #include <string>
 
@@ -141,6 +143,13 @@ public:
         return (music_ || chunk_) ? AudioMode::Stopped : AudioMode::NotReady;
     }
 
+    bool setVolume(std::uint32_t perMille) override
+    {
+        volume_ = static_cast<int>(MIX_MAX_VOLUME * std::min(perMille, kFullVolume) / kFullVolume);
+        applyVolume();
+        return true;
+    }
+
 private:
     enum class Device { Untried, Open, Failed };
 
@@ -148,8 +157,10 @@ private:
     // tenth of a second on a machine without sound.
     bool deviceReady()
     {
-        if (device_ == Device::Untried)
+        if (device_ == Device::Untried) {
             device_ = openDevice() ? Device::Open : Device::Failed;
+            applyVolume();
+        }
         return device_ == Device::Open;
     }
 
@@ -173,6 +184,15 @@ private:
         return true;
     }
 
+    // SDL_mixer keeps both volumes for whatever plays next.
+    void applyVolume()
+    {
+        if (device_ != Device::Open)
+            return;
+        Mix_VolumeMusic(volume_);
+        Mix_Volume(kMusicChannel, volume_);
+    }
+
     void halt()
     {
         if (device_ == Device::Open) {
@@ -189,6 +209,7 @@ private:
     Mix_Chunk* chunk_ = nullptr;
     bool playing_ = false;
     bool atEnd_ = false;  // played through: a plain "play" has nothing left
+    int volume_ = MIX_MAX_VOLUME;
 };
 
 }  // namespace

@@ -1,0 +1,343 @@
+#!/usr/bin/env python3
+"""Plays the real game with the keyboard under Xvfb and listens to it the way
+a screen reader does, on the accessibility bus (AT-SPI).
+
+Each run has its own session bus, accessibility bus, X server and home
+folder; the game's state is read back through the accessibility tree (the
+text area's text, which panels show, the slots and the score), and what the
+game tells a screen reader is heard through the bus's events.
+
+usage: keys.py MOKERO CASE   (CASE: pages, choice or mute)
+"""
+import array
+import math
+import os
+import shutil
+import subprocess
+import sys
+import tempfile
+import time
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+sys.path.insert(0, os.path.join(HERE, "..", "e2e"))
+from e2e import Display, Game, fail, generated_data, install, write_script  # noqa: E402
+
+try:
+    import gi
+except ImportError:
+    # A Python of its own (pyenv, a venv) lacks the system's GObject bindings.
+    if os.path.exists("/usr/bin/python3") and os.path.realpath(sys.executable) != "/usr/bin/python3":
+        os.execv("/usr/bin/python3", ["/usr/bin/python3"] + sys.argv)
+    fail("python3-gi is missing (tools/setup-debian.sh installs it)")
+gi.require_version("Atspi", "2.0")
+from gi.repository import Atspi, GLib  # noqa: E402
+
+SETTLE = 15  # seconds a change may take on a loaded machine
+
+
+class Bus:
+    """The accessibility bus: the game's tree and the events it sends."""
+
+    def __init__(self):
+        Atspi.get_desktop(0)  # starts the bus and its registry before the game looks for them
+        self.events = []
+        self.listener = Atspi.EventListener.new(self._heard)
+        for kind in ("object:text-changed:insert", "object:property-change:accessible-name",
+                     "object:state-changed:focused"):
+            self.listener.register(kind)
+        self.app = None
+
+    def _heard(self, ev):
+        try:
+            name = ev.source.get_name()
+        except GLib.Error:
+            name = None
+        data = ev.any_data if isinstance(ev.any_data, str) else None
+        self.events.append((ev.type, name, ev.detail1, data))
+
+    def pump(self, seconds=0.0):
+        end = time.time() + seconds
+        ctx = GLib.MainContext.default()
+        while True:
+            while ctx.iteration(False):
+                pass
+            if time.time() >= end:
+                return
+            time.sleep(0.02)
+
+    def wait(self, what, test, timeout=SETTLE, shown=None):
+        end = time.time() + timeout
+        while True:
+            self.pump()
+            value = test()
+            if value:
+                return value
+            if time.time() > end:
+                fail("%s: not seen within %d s%s" % (what, timeout, ", but %r" % (shown(),) if shown else ""))
+            time.sleep(0.05)
+
+    def attach(self, exe_name):
+        def find():
+            desktop = Atspi.get_desktop(0)
+            for i in range(desktop.get_child_count()):
+                a = desktop.get_child_at_index(i)
+                if a and a.get_name() == exe_name and a.get_child_count() > 0:
+                    return a
+            return None
+        self.app = self.wait("the game on the accessibility bus", find)
+        self.app.set_cache_mask(Atspi.Cache.NONE)
+
+    def nodes(self):
+        out = []
+
+        def walk(a, parent):
+            out.append((a, parent))
+            for i in range(a.get_child_count()):
+                walk(a.get_child_at_index(i), a)
+        walk(self.app, None)
+        return out
+
+    def named(self, name, role=None):
+        for a, _ in self.nodes():
+            if a.get_name() == name and (role is None or a.get_role_name() == role):
+                return a
+        fail("nothing named %r on the accessibility bus" % name)
+
+    def children(self, panel, role):
+        return [panel.get_child_at_index(i) for i in range(panel.get_child_count())
+                if panel.get_child_at_index(i).get_role_name() == role]
+
+    # ---- what the game shows ----
+    def text(self):
+        lbl = self.named("本文")
+        return Atspi.Text.get_text(lbl, 0, -1)
+
+    def showing(self, name):
+        return self.named(name).get_state_set().contains(Atspi.StateType.SHOWING)
+
+    def focused(self):
+        for a, _ in self.nodes():
+            if a.get_role_name() == "push button" and a.get_state_set().contains(Atspi.StateType.FOCUSED):
+                return a.get_name()
+        return None
+
+    def top(self, a):
+        return Atspi.Component.get_extents(a, Atspi.CoordType.SCREEN).y
+
+    # ---- what the game told ----
+    def inserted(self, since=0):
+        return [d.lstrip("\n") for t, n, _, d in self.events[since:]
+                if t == "object:text-changed:insert" and n == "本文"]
+
+    def names(self, since=0):
+        return [n for t, n, _, _ in self.events[since:] if t == "object:property-change:accessible-name"]
+
+
+class Keys:
+    def __init__(self, display, game):
+        self.d, self.game = display, game
+
+    def press(self, *keys):
+        for k in keys:
+            self.d.run("xdotool", "key", k)
+            time.sleep(0.15)
+
+    def hold(self, key, seconds):
+        self.d.run("xdotool", "keydown", key)
+        time.sleep(seconds)
+        self.d.run("xdotool", "keyup", key)
+
+    def wheel_down(self):
+        x, y = self.game.at(3, 5)
+        self.d.run("xdotool", "mousemove", str(x), str(y), "click", "5")
+
+
+def page(n):
+    return ["%dページの%d行目" % (n, i) for i in range(1, 5)]
+
+
+def case_pages(bus, keys, data):
+    """Each paging key turns one page; a held key stops at the page end; Tab skips."""
+    bus.wait("the first page", lambda: bus.text() == "\n".join(page(1)))
+    steps = [("Space", lambda: keys.press("space")), ("Enter", lambda: keys.press("Return")),
+             ("a held Space", lambda: keys.hold("space", 2.0)),
+             ("Page Down", lambda: keys.press("Next")), ("the wheel", keys.wheel_down)]
+    for n, (what, act) in enumerate(steps, 2):
+        act()
+        bus.wait("page %d after %s" % (n, what), lambda: bus.text() == "\n".join(page(n)),
+                 shown=bus.text)
+    # Long after a held key's repeats would have turned pages, the page stands.
+    bus.pump(1.0)
+    if bus.text() != "\n".join(page(len(steps) + 1)):
+        fail("the page moved on by itself: %r" % bus.text())
+    if not bus.showing("本文") or bus.showing("PicCom"):
+        fail("the choice panel showed before the script ended")
+    keys.press("Tab")  # skip mode runs through the remaining pages
+    bus.wait("the choice phase after Tab", lambda: bus.showing("PicCom"))
+    if bus.text():
+        fail("text left in the choice phase: %r" % bus.text())
+
+
+def case_choice(bus, keys, data):
+    """Lines told once each, a NUL as U+FFFD; answers by digits as the buttons stand; the board by R;
+    submission through Tab and Enter; the score and the hint told."""
+    lines = ["研究所の朝です。", "ヌル\0文字"]
+    bus.wait("the opening's page", lambda: bus.text() == "\n".join(lines).replace("\0", "\ufffd"))
+    bus.pump(0.3)
+    told = bus.inserted()
+    if told != [l.replace("\0", "\ufffd") for l in lines]:
+        fail("the lines were not told once each: %r" % told)
+
+    keys.press("Return")  # the page end: the script ends
+    bus.wait("the choice panel", lambda: bus.showing("PicCom"))
+    panel = bus.named("PicCom")
+    answers = [b for b in bus.children(panel, "push button") if b.get_name() != "レポート"]
+    if len(answers) != 10:
+        fail("%d answer buttons" % len(answers))
+    by_place = sorted(answers, key=bus.top)
+
+    for key, button in (("1", by_place[0]), ("0", by_place[-1])):
+        caption = button.get_name()
+        mark = len(bus.events)
+        keys.press(key)
+        bus.wait("a slot naming %s after %s" % (caption, key),
+                 lambda: any(n.endswith(": " + caption) for n in bus.names(mark)
+                             if not n.startswith("点数")))
+        scores = bus.wait("the score told after %s" % key,
+                          lambda: [n for n in bus.names(mark) if n.startswith("点数: ")])
+        hint = bus.wait("the hint told after %s" % key, lambda: bus.inserted(mark))
+        if hint[-1] != bus.text() or not hint[-1]:
+            fail("the hint told (%r) is not the one shown (%r)" % (hint, bus.text()))
+        print("%s: %s, %s, hint %s" % (key, caption, scores[-1], hint[-1]))
+
+    for want in (True, False):
+        keys.press("r")
+        bus.wait("the board %s by R" % ("shown" if want else "hidden"),
+                 lambda: bus.showing("PicRepBak") == want)
+    keys.press("r", "Tab")
+    bus.wait("提出 focused by Tab", lambda: bus.focused() == "提出")
+    mark = len(bus.events)
+    keys.press("Return")
+    bus.wait("the review after Enter on 提出", lambda: not bus.showing("PicRepBak") and bus.inserted(mark))
+    if not bus.text().startswith("レポート"):
+        fail("the review does not show: %r" % bus.text())
+
+
+class Pulse:
+    """A private PulseAudio server whose one sink is a null sink, heard through its monitor."""
+
+    def __init__(self, root):
+        self.socket = os.path.join(root, "pulse-native")
+        self.env = dict(os.environ, HOME=root, PULSE_RUNTIME_PATH=os.path.join(root, "pulse-run"))
+        self.log = tempfile.TemporaryFile()
+        self.proc = subprocess.Popen(
+            ["pulseaudio", "-n", "--daemonize=no", "--exit-idle-time=-1", "--use-pid-file=no",
+             "--load=module-null-sink sink_name=capture",
+             "--load=module-native-protocol-unix auth-anonymous=1 socket=" + self.socket],
+            env=self.env, stdout=self.log, stderr=subprocess.STDOUT)
+        end = time.time() + SETTLE
+        while subprocess.run(["pactl", "--server", self.socket, "info"], env=self.env,
+                             capture_output=True).returncode != 0:
+            if time.time() > end or self.proc.poll() is not None:
+                self.log.seek(0)
+                fail("PulseAudio did not start:\n" + self.log.read().decode("utf-8", "replace"))
+            time.sleep(0.1)
+
+    def game_env(self):
+        return {"SDL_AUDIODRIVER": "pulseaudio", "PULSE_SERVER": "unix:" + self.socket}
+
+    def loudness(self, seconds=0.8):
+        """The root mean square of what the sink played during `seconds`."""
+        rec = subprocess.Popen(["parec", "--server", self.socket, "-d", "capture.monitor", "--raw",
+                                "--format=s16le", "--channels=2", "--rate=48000", "--latency-msec=20"],
+                               env=self.env, stdout=subprocess.PIPE)
+        time.sleep(seconds)
+        rec.terminate()
+        raw = rec.communicate()[0]
+        samples = array.array("h", raw[:len(raw) // 2 * 2])
+        return math.sqrt(sum(s * s for s in samples) / len(samples)) if samples else 0.0
+
+    def close(self):
+        self.proc.terminate()
+        self.proc.wait()
+        self.log.close()
+
+
+def case_mute(bus, keys, data, pulse):
+    """M silences the music and gives it back; muted, it goes on looping."""
+    bus.wait("the first page", lambda: bus.text())
+    # The sound server takes a moment to hear a new stream.
+    levels = [bus.wait("the music on the null sink", lambda: max(pulse.loudness(0.3), 0) > 1000
+                       and pulse.loudness())]
+    for step in ("muted", "unmuted"):
+        keys.press("m")
+        # Muted longer than the half-second loop, so the poll restarts it unheard.
+        time.sleep(0.4)
+        levels.append(pulse.loudness())
+    print("loudness playing %.0f, muted %.0f, unmuted %.0f" % tuple(levels))
+    if levels[0] < 1000 or levels[2] < 1000:
+        fail("the music is not heard: %s" % levels)
+    if levels[1] > 10:
+        fail("M did not silence the music: %s" % levels)
+
+
+def run(mokero, case, tmp):
+    data = generated_data(os.path.join(tmp, "made"))
+    if case == "pages":
+        write_script(data, "opn", sum((page(n) for n in range(1, 9)), []))
+    elif case == "choice":
+        write_script(data, "opn", ["研究所の朝です。", "ヌル\0文字"])
+        write_script(data, "rep", ["レポート rep0", "点数 repten", ">jdg"])
+    exe = os.path.join(install(mokero, data, os.path.join(tmp, "program")), "mokero")
+
+    bus = Bus()
+    display = Display()
+    pulse = Pulse(tmp) if case == "mute" else None
+    game = None
+    try:
+        env = dict(display.env, QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1")
+        if pulse:
+            env.update(pulse.game_env())
+        game = Game(display, exe, env=env)
+        bus.attach("mokero")
+        display.run("xdotool", "windowfocus", "--sync", game.win)
+        keys = Keys(display, game)
+        if case == "mute":
+            case_mute(bus, keys, data, pulse)
+        else:
+            {"pages": case_pages, "choice": case_choice}[case](bus, keys, data)
+        if not game.alive():
+            fail("the game ended by itself:\n" + game.output())
+        if game.quit() != 0:
+            fail("the game did not end cleanly:\n" + game.output())
+        print("1 passed, 0 failed")
+    finally:
+        if game:
+            game.close()
+        if pulse:
+            pulse.close()
+        display.close()
+
+
+def main():
+    mokero, case = sys.argv[1:3]
+    for tool in ("Xvfb", "xdotool", "dbus-run-session") + (("pulseaudio", "parec", "pactl") if case == "mute" else ()):
+        if not shutil.which(tool):
+            fail("%s is missing (tools/setup-debian.sh installs it)" % tool)
+    if os.environ.get("MOKERO_KEYS_BUS") != "1":
+        # A session bus of this run's own, and a home folder that is thrown
+        # away: the buses and the sound server keep their files there.
+        tmp = tempfile.mkdtemp(prefix="mokero-keys-")
+        env = dict(os.environ, MOKERO_KEYS_BUS="1", MOKERO_KEYS_TMP=tmp, HOME=tmp,
+                   XDG_RUNTIME_DIR=tmp)
+        env.pop("DBUS_SESSION_BUS_ADDRESS", None)
+        try:
+            code = subprocess.run(["dbus-run-session", "--", sys.executable] + sys.argv, env=env).returncode
+        finally:
+            shutil.rmtree(tmp, ignore_errors=True)
+        sys.exit(code)
+    run(mokero, case, os.environ["MOKERO_KEYS_TMP"])
+
+
+if __name__ == "__main__":
+    main()
