@@ -10,7 +10,7 @@ so. HOME and WINEPREFIX point at a throwaway home whose ALSA default device
 writes what it is given to MOKERO_SOUND_FILE.)
 """
 import os
-import subprocess
+import shutil
 import sys
 import tempfile
 import time
@@ -71,9 +71,13 @@ def main():
         if game:
             if not ok:
                 print(game.output())
-                game.shot(os.path.join(folder, "..", "failed.png"))
+                game.shot(os.path.join(tmp, "failed.png"))
             game.close()
         display.close()
+        if os.environ.get("KEEP", "0") == "1":
+            print("kept", tmp)
+        else:
+            shutil.rmtree(tmp, ignore_errors=True)
 
 
 if __name__ == "__main__":
