@@ -200,6 +200,36 @@ copy_imports() {  # PE FILE: copies what it imports, and what those import
   done
 }
 
+# The game's licence, and those of the libraries shipped beside it with the
+# source packages they were built from, as their licences ask.
+copy_licences() {
+  local qt sdl mixer lic=$DIST/licences
+  qt=$(source_dir qt6-base); sdl=$(source_dir libsdl2); mixer=$(source_dir libsdl2-mixer)
+  mkdir -p "$lic"
+  cp "$ROOT/LICENSE" "$DIST/LICENSE.txt"
+  cp "$qt/LICENSES/LGPL-3.0-only.txt" "$lic/Qt-LGPL-3.0.txt"
+  cp "$qt/LICENSES/GPL-3.0-only.txt" "$lic/Qt-GPL-3.0.txt"
+  cp "$sdl/LICENSE.txt" "$lic/SDL2.txt"
+  cp "$mixer/LICENSE.txt" "$lic/SDL2_mixer.txt"
+  cp /usr/share/doc/gcc-mingw-w64-x86-64-posix-runtime/copyright "$lic/MinGW-GCC-runtime.txt"
+  cp /usr/share/doc/mingw-w64-x86-64-dev/copyright "$lic/MinGW-w64-winpthreads.txt"
+  version() { dpkg-parsechangelog -l "$1/debian/changelog" -S Version; }
+  cat >"$lic/SOURCES.txt" <<SOURCES
+The DLLs beside mokero.exe were built from Debian 12's source packages
+(apt-get source NAME=VERSION fetches them):
+
+  Qt6Core.dll, Qt6Gui.dll, Qt6Widgets.dll, platforms/, imageformats/, styles/:
+      qt6-base $(version "$qt")
+  SDL2.dll:        libsdl2 $(version "$sdl")
+  SDL2_mixer.dll:  libsdl2-mixer $(version "$mixer")
+  libstdc++-6.dll, libgcc_s_seh-1.dll: gcc-mingw-w64 $(dpkg-query -W -f '${source:Version}' gcc-mingw-w64-x86-64-posix-runtime)
+  libwinpthread-1.dll: mingw-w64 $(dpkg-query -W -f '${source:Version}' mingw-w64-x86-64-dev)
+
+Qt is used under the LGPL 3.0; the tools that built it are in the game's
+source, tools/windows/build.sh.
+SOURCES
+}
+
 make_dist() {
   log "laying out $DIST"
   rm -rf "$DIST" "$DIST.zip"
@@ -223,6 +253,7 @@ make_dist() {
   cp "$data"/txt/*.txt "$DIST/txt/"
   cp "$data"/img/*.gif "$DIST/img/"
   [ -f "$data/bgm.wav" ] && cp "$data/bgm.wav" "$DIST/"
+  copy_licences
   (cd "$(dirname "$DIST")" && zip -q -r -X "$(basename "$DIST").zip" "$(basename "$DIST")")
   log "$(du -sh "$DIST" | cut -f1) in the folder, $(du -h "$DIST.zip" | cut -f1) zipped: $DIST.zip"
 }
