@@ -1,20 +1,50 @@
-// Starts the game: the application, the audio layer and the window.
+// Starts the game: reads the command line, then makes the application, the
+// audio layer and the window.
+#include "app/CommandLine.h"
+#include "app/DataFolder.h"
+#include "app/Desktop.h"
 #include "app/Fom.h"
 #include "music/Mci.h"
 #include "music/SdlAudioBackend.h"
 
-#include <QApplication>
 #include <chrono>
+#include <cstdio>
+
+namespace {
+
+int say(std::FILE* to, const QString& text, int status)
+{
+    std::fputs(text.toLocal8Bit().constData(), to);
+    return status;
+}
+
+}  // namespace
 
 int main(int argc, char** argv)
 {
+    const CommandLine options = parseCommandLine(std::vector<QByteArray>(argv + 1, argv + argc));
+    switch (options.action) {
+    case CommandLine::Action::Help:
+        return say(stdout, commandLineHelp(), 0);
+    case CommandLine::Action::Version:
+        return say(stdout, QStringLiteral("mokero " MOKERO_VERSION "\n"), 0);
+    case CommandLine::Action::Fail:
+        return say(stderr, options.error + QLatin1Char('\n'), 2);
+    case CommandLine::Action::Play:
+        break;
+    }
+    const std::optional<DataFolder> data =
+        options.dataDir.isEmpty() ? programDataFolder() : dataFolderAt(options.dataDir);
+    if (!data && !options.dataDir.isEmpty())
+        return say(stderr, QStringLiteral("mokero: --data %1: no such folder\n").arg(shownFileName(options.dataDir)), 2);
+
     // Qt's own UNIX event dispatcher (QT_NO_GLIB=1) was measured no cheaper
     // for the 1 ms music poll than the default GLib one, so the default stays.
-    QApplication app(argc, argv);
+    const auto app = openDesktop(argc > 0 ? argv[0] : "mokero");
     Mci mci(makeSdlAudioBackend());
     const auto seed = static_cast<std::uint32_t>(
         std::chrono::system_clock::now().time_since_epoch().count());
-    Fom window(QCoreApplication::applicationDirPath(), seed, mci);
+    Fom window(data ? data->path : QCoreApplication::applicationDirPath(), seed, mci);
     window.show();
-    return app.exec();
+    return app->exec();
 }

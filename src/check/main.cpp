@@ -18,7 +18,8 @@ int main(int argc, char** argv)
                "Checks the game's data folder (txt/, img/, bgm.wav) and prints each problem as\n"
                "file:line: message (line 0 is the file as a whole; \"warning: \" before the\n"
                "message of something the game copes with).\n"
-               "Exit status: 0 nothing found but warnings, 1 problems found, 2 the folder cannot be read.\n";
+               "Exit status: 0 nothing found but warnings, 1 problems found, 2 the folder cannot be read.\n"
+               "To play the folder: mokero --data DATAFOLDER\n";
         return 0;
     }
     if (args.size() != 2) {

@@ -5,7 +5,7 @@ Each case copies the executable into a fresh folder whose path holds spaces
 and Japanese characters, beside a data folder, starts it on a private X
 server, clicks where a player would and reads the screen back.
 
-usage: e2e.py MOKERO DATA_DIR CASE   (CASE: first-page, cycle or installed)
+usage: e2e.py MOKERO DATA_DIR CASE   (CASE: first-page, cycle, sjis-folder or installed)
 
 The case "installed" starts MOKERO where it lies (DATA_DIR is not used).
 """
@@ -223,17 +223,19 @@ def close_window(display_name, win):
     x.XCloseDisplay(d)
 
 
-def install(mokero, data, root):
-    folder = os.path.join(root, "遊ぶ game folder")
+def install(mokero, data, root, name="遊ぶ game folder"):
+    """Copies the game and DATA into ROOT/NAME; NAME may be bytes of any kind."""
+    folder = os.path.join(os.fsencode(root), os.fsencode(name))
     os.makedirs(folder)
-    shutil.copy2(mokero, folder)
-    for entry in ("txt", "img", "bgm.wav"):
+    data = os.fsencode(data)
+    shutil.copy2(os.fsencode(mokero), folder)
+    for entry in (b"txt", b"img", b"bgm.wav"):
         src = os.path.join(data, entry)
         if os.path.isdir(src):
             shutil.copytree(src, os.path.join(folder, entry))
         elif os.path.exists(src):
             shutil.copy2(src, folder)
-    return folder
+    return os.fsdecode(folder)
 
 
 def write_script(folder, name, lines):
@@ -335,6 +337,28 @@ def case_cycle(game, tmp):
         fail("a message box opened during the cycle")
 
 
+def case_sjis_folder(game, tmp):
+    """A program folder named in Shift_JIS bytes, as an archive unpacked
+    without converting its names gives: the game finds its data beside it."""
+    if not near(game.pixel(game.shot(os.path.join(tmp, "opening.png")), 2, 2), TITLE):
+        fail("the title picture is not shown: the data folder was not found")
+    if len(game.windows()) != 1:
+        fail("a message box opened: the opening script was not found")
+    opened = []
+    fds = "/proc/%d/fd" % game.proc.pid
+    for fd in os.listdir(fds):
+        try:
+            opened.append(os.readlink(os.fsencode(os.path.join(fds, fd))))
+        except OSError:
+            pass
+    if not any(path.endswith(SJIS_NAME + b"/bgm.wav") for path in opened):
+        fail("the music file is not open: %r" % opened)
+    case_cycle(game, tmp)
+
+
+SJIS_NAME = "遊ぶ ゲーム".encode("cp932")
+
+
 def main():
     mokero, data, case = sys.argv[1:4]
     for tool in ("Xvfb", "xdotool", "import", "convert"):
@@ -344,14 +368,20 @@ def main():
     display = Display()
     game = None
     try:
+        cwd = None
         if case == "installed":
             exe = mokero
+        elif case == "sjis-folder":
+            # Started from elsewhere, so that its working folder cannot help.
+            exe = os.path.join(install(mokero, generated_data(tmp), tmp, SJIS_NAME), "mokero")
+            cwd = "/"
         else:
             if case == "cycle":
                 data = generated_data(tmp)
             exe = os.path.join(install(mokero, data, tmp), "mokero")
-        game = Game(display, exe)
-        {"first-page": case_first_page, "installed": case_first_page, "cycle": case_cycle}[case](game, tmp)
+        game = Game(display, exe, cwd=cwd)
+        {"first-page": case_first_page, "installed": case_first_page, "cycle": case_cycle,
+         "sjis-folder": case_sjis_folder}[case](game, tmp)
         if not game.alive():
             fail("the game ended by itself")
         # Closing the window ends the game cleanly; a sanitizer build's leak

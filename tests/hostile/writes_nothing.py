@@ -6,10 +6,15 @@ data folder all fresh, and afterwards every one of them must list exactly as
 before: the same entries, sizes and modification times (a folder's time
 changes too when a file is made and removed again).
 
-usage: writes_nothing.py MOKERO
+It runs as from a console, over ssh -X or in CI, with no D-Bus session bus
+(where libdbus would start one and write its address files), or with
+--session-bus as in a desktop session, with a bus of its own.
+
+usage: writes_nothing.py MOKERO [--session-bus]
 """
 import os
 import shutil
+import subprocess
 import sys
 import tempfile
 
@@ -34,11 +39,34 @@ def listing(root):
     return out
 
 
+def session_bus(env, folder):
+    """A session bus as a desktop session has one; its socket lies in FOLDER."""
+    r, w = os.pipe()
+    bus = subprocess.Popen(["dbus-daemon", "--session", "--nofork", "--print-address=%d" % w,
+                            "--address=unix:dir=" + folder], env=env, pass_fds=(w,),
+                           stderr=subprocess.DEVNULL)
+    os.close(w)
+    with os.fdopen(r) as f:
+        address = f.readline().strip()
+    if not address:
+        bus.kill()
+        bus.wait()
+        raise hostile.CaseFailed("dbus-daemon gave no address")
+    return bus, address
+
+
 def main():
     mokero = sys.argv[1]
+    with_bus = sys.argv[2:] == ["--session-bus"]
+    # Without dbus-launch nothing would start a bus, and the case would not
+    # show whether the game asks for one.
+    need = "dbus-daemon" if with_bus else "dbus-launch"
+    if not shutil.which(need):
+        print("FAIL: %s is missing (tools/setup-debian.sh installs it)" % need)
+        return 1
     base = tempfile.mkdtemp(prefix="mokero-writes-")
     shots = tempfile.mkdtemp(prefix="mokero-writes-shots-")
-    display = game = None
+    display = game = bus = None
     try:
         folder = install(mokero, generated_data(os.path.join(base, "made")), os.path.join(base, "program"))
         shutil.rmtree(os.path.join(base, "made"))
@@ -51,6 +79,10 @@ def main():
         display = Display()
         env = dict(display.env)
         env.update({var: roots[var] for var in HOMES})
+        env.pop("DBUS_SESSION_BUS_ADDRESS", None)
+        if with_bus:
+            os.makedirs(os.path.join(base, "bus"))
+            bus, env["DBUS_SESSION_BUS_ADDRESS"] = session_bus(env, os.path.join(base, "bus"))
         before = {name: listing(path) for name, path in roots.items()}
 
         game = Game(display, os.path.join(folder, "mokero"), env=env, cwd=roots["working folder"])
@@ -73,7 +105,8 @@ def main():
         if changes:
             print("FAIL: the game wrote into its folders:\n  " + "\n  ".join(changes))
             return 1
-        print("1 passed, 0 failed: nothing written in " + ", ".join(roots))
+        print("1 passed, 0 failed: nothing written in %s (%s)"
+              % (", ".join(roots), "with a session bus" if with_bus else "no session bus"))
         return 0
     except hostile.CaseFailed as e:
         print("FAIL:", e)
@@ -83,6 +116,9 @@ def main():
             game.close()
         if display:
             display.close()
+        if bus:
+            bus.terminate()
+            bus.wait()
         shutil.rmtree(base, ignore_errors=True)
         shutil.rmtree(shots, ignore_errors=True)
 
