@@ -25,6 +25,7 @@ mirror=$(awk '/^URIs:/ && !/security/ {print $2; exit}' /etc/apt/sources.list.d/
 [ -n "$mirror" ] || mirror=http://deb.debian.org/debian
 
 root=$(mktemp -d "${TMPDIR:-/tmp}/mokero-fresh-XXXXXX")
+chmod 755 "$root"  # a system's root: apt's own user must reach its lists
 mounted=
 cleanup() {
   for m in $mounted; do umount "$root/$m" 2>/dev/null || umount -l "$root/$m" || true; done
