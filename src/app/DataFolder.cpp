@@ -1,7 +1,8 @@
 #include "app/DataFolder.h"
 
+#include "script/Cp932.h"
+
 #include <QFileInfo>
-#include <QStringDecoder>
 
 #ifdef Q_OS_UNIX
 #include <fcntl.h>
@@ -14,13 +15,7 @@ QString shownFileName(const QByteArray& name)
     const QString utf8 = QString::fromUtf8(name);
     if (utf8.toUtf8() == name)
         return utf8;
-    QStringDecoder sjis("Shift_JIS", QStringConverter::Flag::Stateless);
-    if (sjis.isValid()) {
-        const QString text = sjis.decode(name);
-        if (!sjis.hasError() && !text.contains(QChar(0x1A)) && !text.contains(QChar::ReplacementCharacter))
-            return text;
-    }
-    return utf8;
+    return cp932::isValid(name) ? cp932::decode(name) : utf8;
 }
 
 #ifdef Q_OS_UNIX

@@ -77,7 +77,7 @@ private slots:
         QTest::newRow("shift_jis") << QByteArray("/home/a/\x97\x56\x82\xd4 game")
                                    << QStringLiteral("/home/a/遊ぶ game");
         QTest::newRow("shift_jis with 0x5c") << QByteArray("/x/\x95\x5c") << QStringLiteral("/x/表");
-        QTest::newRow("neither") << QByteArray("/x/\xff\xfe") << QStringLiteral("/x/\ufffd\ufffd");
+        QTest::newRow("neither") << QByteArray("/x/caf\xe9") << QStringLiteral("/x/caf\ufffd");
     }
     void shownName()
     {
