@@ -405,7 +405,7 @@ def main():
     ap.add_argument("mokero")
     ap.add_argument("cases", nargs="*")
     ap.add_argument("--rss-mb", type=int, default=300)
-    ap.add_argument("--jobs", type=int, default=max(4, min(12, 2 * (os.cpu_count() or 2))))
+    ap.add_argument("--jobs", type=int, default=max(4, min(12, 2 * len(os.sched_getaffinity(0)))))
     args = ap.parse_intermixed_args()
     for tool in ("Xvfb", "xdotool", "import", "convert", "compare"):
         if not shutil.which(tool):
