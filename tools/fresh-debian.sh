@@ -28,6 +28,7 @@ root=$(mktemp -d "${TMPDIR:-/tmp}/mokero-fresh-XXXXXX")
 chmod 755 "$root"  # a system's root: apt's own user must reach its lists
 mounted=
 cleanup() {
+  rm -f "$root.log"
   for m in $mounted; do umount "$root/$m" 2>/dev/null || umount -l "$root/$m" || true; done
   if grep -q " $root/" /proc/mounts; then
     echo "$me: mounts remain under $root; it is not removed" >&2
