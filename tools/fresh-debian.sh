@@ -25,7 +25,6 @@ mirror=$(awk '/^URIs:/ && !/security/ {print $2; exit}' /etc/apt/sources.list.d/
 [ -n "$mirror" ] || mirror=http://deb.debian.org/debian
 
 root=$(mktemp -d "${TMPDIR:-/tmp}/mokero-fresh-XXXXXX")
-chmod 755 "$root"  # a system's root: apt's own user must reach its lists
 mounted=
 cleanup() {
   rm -f "$root.log"
@@ -54,6 +53,7 @@ else
   fi
 fi
 
+chmod 755 "$root"  # a system's root: apt's own user must reach its lists
 mkdir -p "$root/srv/mokero"
 git ls-files -z --cached --others --exclude-standard |
   tar --null --ignore-failed-read -T - -cf - | tar -x -C "$root/srv/mokero"

@@ -75,6 +75,14 @@ def run_check_help(check):
         failures.append("mokero-check --help does not name mokero --data:\n" + r.stdout)
 
 
+class CaseFailed(Exception):
+    pass
+
+
+def _fail(msg):
+    raise CaseFailed(msg)
+
+
 def run_data_option(mokero, tmp):
     """A program folder with no data beside it plays the folder --data names."""
     folder = os.path.join(tmp, "bare program")
@@ -91,8 +99,13 @@ def run_data_option(mokero, tmp):
             failures.append("--data: the title picture of the given folder is not shown: %s" % (seen,))
         if len(game.windows()) != 1:
             failures.append("--data: a message box opened: the given folder's opening was not found")
+        if not game.alive():
+            raise CaseFailed("--data: the game ended by itself (status %s):\n%s"
+                             % (game.proc.returncode, game.output()))
         if game.quit() != 0:
             failures.append("--data: closing the window did not end the game cleanly:\n" + game.output())
+    except CaseFailed as e:
+        failures.append(str(e))
     finally:
         if game:
             game.close()
@@ -102,8 +115,8 @@ def run_data_option(mokero, tmp):
 def main():
     mokero, check = sys.argv[1:3]
     tmp = tempfile.mkdtemp(prefix="mokero-cli-")
-    # e2e's helpers end the process on a failure; here each case goes on.
-    e2e.fail = lambda msg: failures.append(msg)
+    # e2e's helpers end the process on a failure; here the next case goes on.
+    e2e.fail = _fail
     try:
         run_cases(mokero)
         run_check_help(check)
