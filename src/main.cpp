@@ -1,7 +1,7 @@
 // Starts the game: reads the command line, then makes the application, the
 // audio layer and the window.
 #include "app/CommandLine.h"
-#include "app/DataFolder.h"
+#include "app/DataLocation.h"
 #include "app/Desktop.h"
 #include "app/Fom.h"
 #include "music/Mci.h"
@@ -33,8 +33,8 @@ int main(int argc, char** argv)
     case CommandLine::Action::Play:
         break;
     }
-    const std::optional<DataFolder> data =
-        options.dataDir.isEmpty() ? programDataFolder() : dataFolderAt(options.dataDir);
+    const std::optional<DataLocation> data =
+        options.dataDir.isEmpty() ? programDataLocation() : dataLocationAt(options.dataDir);
     if (!data && !options.dataDir.isEmpty())
         return say(stderr, QStringLiteral("mokero: --data %1: no such folder\n").arg(shownFileName(options.dataDir)), 2);
 
@@ -45,6 +45,8 @@ int main(int argc, char** argv)
     const auto seed = static_cast<std::uint32_t>(
         std::chrono::system_clock::now().time_since_epoch().count());
     Fom window(data ? data->path : QCoreApplication::applicationDirPath(), seed, mci);
+    if (data)
+        window.state().AppPathShown = data->shown;
     window.show();
     return app->exec();
 }

@@ -1,4 +1,4 @@
-#include "app/DataFolder.h"
+#include "app/DataLocation.h"
 
 #include "script/Cp932.h"
 
@@ -20,14 +20,14 @@ QString shownFileName(const QByteArray& name)
 
 #ifdef Q_OS_UNIX
 
-std::optional<DataFolder> dataFolderAt(const QByteArray& folder)
+std::optional<DataLocation> dataLocationAt(const QByteArray& folder)
 {
     struct stat st {};
     if (::stat(folder.constData(), &st) != 0 || !S_ISDIR(st.st_mode))
         return std::nullopt;
     const QString text = QString::fromUtf8(folder);
     if (text.toUtf8() == folder)
-        return DataFolder{text, text};
+        return DataLocation{text, text};
     // Qt names files by text, in UTF-8, and cannot name this folder; a
     // descriptor of it can, and lives as long as the game.
     const int fd = ::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
@@ -36,16 +36,16 @@ std::optional<DataFolder> dataFolderAt(const QByteArray& folder)
     const QByteArray viaFd = "/proc/self/fd/" + QByteArray::number(fd);
     struct stat seen {};
     if (::stat(viaFd.constData(), &seen) == 0 && seen.st_dev == st.st_dev && seen.st_ino == st.st_ino)
-        return DataFolder{QString::fromLatin1(viaFd), shownFileName(folder)};
+        return DataLocation{QString::fromLatin1(viaFd), shownFileName(folder)};
     // Without /proc, the working folder names it.
     const bool entered = ::fchdir(fd) == 0;
     ::close(fd);
     if (!entered)
         return std::nullopt;
-    return DataFolder{QStringLiteral("."), shownFileName(folder)};
+    return DataLocation{QStringLiteral("."), shownFileName(folder)};
 }
 
-std::optional<DataFolder> programDataFolder()
+std::optional<DataLocation> programDataLocation()
 {
     QByteArray exe(4096, '\0');
     const ssize_t n = ::readlink("/proc/self/exe", exe.data(), exe.size());
@@ -55,19 +55,19 @@ std::optional<DataFolder> programDataFolder()
     const qsizetype slash = exe.lastIndexOf('/');
     if (slash < 0)
         return std::nullopt;
-    return dataFolderAt(slash == 0 ? QByteArray("/") : exe.left(slash));
+    return dataLocationAt(slash == 0 ? QByteArray("/") : exe.left(slash));
 }
 
 #else
 
-std::optional<DataFolder> dataFolderAt(const QByteArray& folder)
+std::optional<DataLocation> dataLocationAt(const QByteArray& folder)
 {
     const QString text = QString::fromLocal8Bit(folder);
     if (!QFileInfo(text).isDir())
         return std::nullopt;
-    return DataFolder{text, text};
+    return DataLocation{text, text};
 }
 
-std::optional<DataFolder> programDataFolder() { return std::nullopt; }
+std::optional<DataLocation> programDataLocation() { return std::nullopt; }
 
 #endif

@@ -7,17 +7,17 @@
 #include <QString>
 #include <optional>
 
-struct DataFolder {
+struct DataLocation {
     QString path;   // what the game opens its files below
     QString shown;  // the folder's name for the player
 };
 
 // The folder that holds the running program; nullopt when the system cannot
 // say (the caller falls back on the toolkit's idea of it).
-std::optional<DataFolder> programDataFolder();
+std::optional<DataLocation> programDataLocation();
 
 // FOLDER as the system gave it; nullopt when it is not a folder that opens.
-std::optional<DataFolder> dataFolderAt(const QByteArray& folder);
+std::optional<DataLocation> dataLocationAt(const QByteArray& folder);
 
 // A file name for the player: UTF-8 as it is, other bytes read as Shift_JIS
 // when they are that, else UTF-8 with a replacement mark for each bad byte.

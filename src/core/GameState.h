@@ -51,6 +51,9 @@ struct TimerSettings {
 struct GameState {
     // ---- the shared fields ----
     QString AppPath;  // the data folder, ending in a separator
+    // The data folder's name in messages where AppPath cannot spell it (a
+    // name in bytes that are not UTF-8 is reached another way); empty: AppPath.
+    QString AppPathShown;
     QString ImgPath;
     QString TxtPath;
     short TxtNo = 0;

@@ -9,12 +9,20 @@
 
 namespace {
 
-// The path as the player reads it in a message. A hostile name of thousands
-// of characters is shortened in the middle so the message box still fits.
-QString shownPath(const QString& path)
+// The path as the player reads it in a message, with the data folder under
+// the name it has for the player. A hostile name of thousands of characters
+// is shortened in the middle so the message box still fits.
+QString shownPath(const GameState& s, const QString& path)
 {
     constexpr qsizetype kKeep = 120;
-    const QString native = QDir::toNativeSeparators(path);
+    QString named = path;
+    if (!s.AppPathShown.isEmpty() && path.startsWith(s.AppPath)) {
+        QString folder = QDir::fromNativeSeparators(s.AppPathShown);
+        if (!folder.endsWith(QLatin1Char('/')))
+            folder += QLatin1Char('/');
+        named = folder + path.mid(s.AppPath.size());
+    }
+    const QString native = QDir::toNativeSeparators(named);
     if (native.size() <= 2 * kKeep)
         return native;
     return native.left(kKeep) + QStringLiteral("…") + native.right(kKeep);
@@ -79,7 +87,7 @@ void ScriptEngine::startScript(const QString& name, bool refuse)
 
     // The name is used as it stands, "../" and all.
     const QString path = s_.TxtPath + name + QStringLiteral(".txt");
-    const QString shown = shownPath(path);
+    const QString shown = shownPath(s_, path);
     if (refuse) {
         failStart(shown
                   + QStringLiteral(" not started: %1 scripts in a row started the next without showing a line")

@@ -1,7 +1,10 @@
 // Start-up before the window: the options the game takes and refuses, and the
-// data folder found by its bytes whatever its name's encoding.
+// data folder found by its bytes whatever its name's encoding, and named so
+// in the game's messages.
 #include "app/CommandLine.h"
-#include "app/DataFolder.h"
+#include "app/DataLocation.h"
+#include "app/Fom.h"
+#include "music/Mci.h"
 
 #include <QDir>
 #include <QFile>
@@ -108,7 +111,7 @@ private slots:
             std::fputs("first line\r\n", f);
             std::fclose(f);
         }
-        const auto found = dataFolderAt(folder);
+        const auto found = dataLocationAt(folder);
         QVERIFY(found);
         QFile opn(found->path + QStringLiteral("/txt/opn.txt"));
         QVERIFY2(opn.open(QIODevice::ReadOnly), qPrintable(found->path));
@@ -119,24 +122,46 @@ private slots:
         ::rmdir(folder.constData());
     }
 
+    // A script that cannot be started is named with the folder's own name,
+    // not with the way the game reaches the folder.
+    void messageNamesTheFolder()
+    {
+        QTemporaryDir tmp;
+        const QByteArray folder = QFile::encodeName(tmp.path()) + "/\x97\x56\x82\xd4";
+        QVERIFY(::mkdir(folder.constData(), 0700) == 0);
+        const auto found = dataLocationAt(folder);
+        QVERIFY(found);
+        QVERIFY(found->path != found->shown);
+        Mci mci;
+        QStringList messages;
+        {
+            Fom fom(found->path, 1, mci);
+            fom.setMessageBox([&](const QString& m) { messages << m; });
+            fom.state().AppPathShown = found->shown;
+            fom.FormActivate();
+        }
+        ::rmdir(folder.constData());
+        QCOMPARE(messages, QStringList{tmp.path() + QStringLiteral("/遊ぶ/txt/opn.txt not found")});
+    }
+
     void notAFolder()
     {
         QTemporaryDir tmp;
-        QVERIFY(!dataFolderAt(QFile::encodeName(tmp.filePath(QStringLiteral("missing")))));
+        QVERIFY(!dataLocationAt(QFile::encodeName(tmp.filePath(QStringLiteral("missing")))));
         QFile file(tmp.filePath(QStringLiteral("file")));
         QVERIFY(file.open(QIODevice::WriteOnly));
         file.close();
-        QVERIFY(!dataFolderAt(QFile::encodeName(file.fileName())));
+        QVERIFY(!dataLocationAt(QFile::encodeName(file.fileName())));
     }
 
     // The game's own folder: where the running executable really lies.
     void programFolder()
     {
-        const auto found = programDataFolder();
+        const auto found = programDataLocation();
         QVERIFY(found);
         QCOMPARE(QDir(found->path).canonicalPath(), QDir(QCoreApplication::applicationDirPath()).canonicalPath());
     }
 };
 
-QTEST_GUILESS_MAIN(TestStartup)
+QTEST_MAIN(TestStartup)
 #include "test_startup.moc"
