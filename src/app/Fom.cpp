@@ -4,13 +4,14 @@
 #include "app/Fom.h"
 
 #include "app/FocusButton.h"
+#include "app/Layout.h"
 
 #include <QApplication>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QMessageBox>
 #include <QScreen>
-#include <QTimer>
+#include <QWindow>
 #include <cmath>
 
 namespace {
@@ -20,9 +21,29 @@ QString element(const char* array, int index)
     return QStringLiteral("%1(%2)").arg(QLatin1String(array)).arg(index);
 }
 
-// When no window manager runs, no activation may ever arrive; the first new
-// game starts anyway this long after the window is shown.
-constexpr int kActivateFallbackMs = 300;
+// Calls `changed` at each event of the window that may come with a new frame.
+class FrameWatch : public QObject {
+public:
+    FrameWatch(std::function<void()> changed, QObject* parent) : QObject(parent), changed_(std::move(changed)) {}
+
+    bool eventFilter(QObject*, QEvent* e) override
+    {
+        switch (e->type()) {
+        case QEvent::Expose:
+        case QEvent::Move:
+        case QEvent::Resize:
+        case QEvent::WindowStateChange:
+            changed_();
+            break;
+        default:
+            break;
+        }
+        return false;
+    }
+
+private:
+    std::function<void()> changed_;
+};
 
 }  // namespace
 
@@ -132,8 +153,19 @@ void Fom::FormLoad()
 
     game_->FormLoad(dataDir_);
 
-    const float h = static_cast<float>(ScreenHeightTw()) / 10.0f * 8.0f;
-    setHeightTw(h);
+    loadHeightTw_ = layout::windowHeightTw(ScreenWidthTw(), ScreenHeightTw());
+    setHeightTw(loadHeightTw_);
+}
+
+// The first new game starts when the window is first shown or first
+// activated, whichever comes first; later activations (coming back from
+// another program) start nothing.
+void Fom::firstActivation()
+{
+    if (activatedOnce_)
+        return;
+    activatedOnce_ = true;
+    FormActivate();
 }
 
 bool Fom::event(QEvent* e)
@@ -144,32 +176,69 @@ bool Fom::event(QEvent* e)
     if (e->type() == QEvent::KeyRelease)
         keyReleased(*static_cast<QKeyEvent*>(e));
     if (e->type() == QEvent::WindowActivate && !activatedOnce_) {
-        // Only the first activation starts a game; coming back from another
-        // program must not.
-        activatedOnce_ = true;
         QWidget::event(e);
-        FormActivate();
+        firstActivation();
         return true;
     }
     return QWidget::event(e);
 }
 
+// On Windows a window's first activation comes before its first paint. Qt
+// on X11 paints first and activates later, or, with no window manager, not
+// at all. Painting waits for the event loop, so a new game started as soon
+// as the window is shown makes the first frame a player sees the opening's
+// title picture; and a message box it opens stands over the shown window.
+void Fom::setVisible(bool visible)
+{
+    QWidget::setVisible(visible);
+    if (visible)
+        firstActivation();
+}
+
 void Fom::showEvent(QShowEvent* e)
 {
     QWidget::showEvent(e);
-    activateWindow();
-    QTimer::singleShot(kActivateFallbackMs, this, [this] {
-        if (!activatedOnce_) {
-            activatedOnce_ = true;
-            FormActivate();
-        }
-    });
+    // A window manager that frames the window without moving its inside
+    // raises no Move or Resize of the widget; its window hears of it.
+    QWindow* w = windowHandle();
+    if (w && !frameWatch_) {
+        frameWatch_ = new FrameWatch([this] { followFrame(); }, this);
+        w->installEventFilter(frameWatch_);
+    }
+    activateWindow();  // the keyboard's focus, also with no window manager
 }
 
 void Fom::resizeEvent(QResizeEvent* e)
 {
     QWidget::resizeEvent(e);
-    FormResize();
+    if (!followFrame())
+        FormResize();
+}
+
+void Fom::moveEvent(QMoveEvent* e)
+{
+    QWidget::moveEvent(e);
+    followFrame();
+}
+
+// The window's size rules are of its outer size, frame included. Some
+// platforms tell the frame before the first show (Windows, Qt's offscreen
+// platform), X11 window managers only once they have framed the shown
+// window. Whenever the frame differs from the one the height was set for,
+// start-up's outer height is set again; the Resize it raises then sizes and
+// places the framed window (or, if the inside keeps its height, a layout
+// run here does).
+bool Fom::followFrame()
+{
+    const QMargins now = frame();
+    if (now == frame_ || loadHeightTw_ <= 0)
+        return false;
+    frame_ = now;
+    const int before = height();
+    setHeightTw(loadHeightTw_);
+    if (height() == before)
+        FormResize();
+    return true;
 }
 
 void Fom::showMessage(const QString& text)
@@ -206,25 +275,52 @@ double Fom::ScreenHeightTw() const
     return s ? s->geometry().height() * twipsPerPixel() : 0;
 }
 
-// The outer size includes the frame the window manager adds; it is known
-// once the window is shown, and taken as none before.
-double Fom::HeightTw() const { return frameGeometry().height() * twipsPerPixel(); }
-double Fom::WidthTw() const { return frameGeometry().width() * twipsPerPixel(); }
+// The outer size includes the frame the window manager adds, as the platform
+// tells it now (QWidget's own idea of the frame is brought up to date only
+// by later events); before the window exists it has none.
+QMargins Fom::frame() const
+{
+    const QWindow* w = windowHandle();
+    return w ? w->frameMargins() : QMargins();
+}
+
+double Fom::HeightTw() const
+{
+    const QMargins m = frame();
+    return (height() + m.top() + m.bottom()) * twipsPerPixel();
+}
+
+double Fom::WidthTw() const
+{
+    const QMargins m = frame();
+    return (width() + m.left() + m.right()) * twipsPerPixel();
+}
 
 void Fom::setHeightTw(double tw)
 {
-    const int frame = frameGeometry().height() - height();
-    setFixedHeight(std::max(1, static_cast<int>(std::lround(tw / twipsPerPixel())) - frame));
+    const QMargins m = frame();
+    setFixedHeight(std::max(1, static_cast<int>(std::lround(tw / twipsPerPixel())) - m.top() - m.bottom()));
 }
 
 void Fom::setWidthTw(double tw)
 {
-    const int frame = frameGeometry().width() - width();
-    setFixedWidth(std::max(1, static_cast<int>(std::lround(tw / twipsPerPixel())) - frame));
+    const QMargins m = frame();
+    setFixedWidth(std::max(1, static_cast<int>(std::lround(tw / twipsPerPixel())) - m.left() - m.right()));
 }
 
-void Fom::setLeftTw(double tw) { move(static_cast<int>(std::lround(tw / twipsPerPixel())), y()); }
-void Fom::setTopTw(double tw) { move(x(), static_cast<int>(std::lround(tw / twipsPerPixel()))); }
+// The window's left and top are its frame's; the inside is placed below and
+// right of the frame.
+void Fom::setLeftTw(double tw)
+{
+    const int left = static_cast<int>(std::lround(tw / twipsPerPixel())) + frame().left();
+    setGeometry(QRect(QPoint(left, geometry().y()), size()));
+}
+
+void Fom::setTopTw(double tw)
+{
+    const int top = static_cast<int>(std::lround(tw / twipsPerPixel())) + frame().top();
+    setGeometry(QRect(QPoint(geometry().x(), top), size()));
+}
 
 // ---- the view ----
 

@@ -15,6 +15,7 @@
 
 #include <QElapsedTimer>
 #include <QLabel>
+#include <QMargins>
 #include <QPushButton>
 #include <QWidget>
 #include <cstdint>
@@ -63,6 +64,9 @@ public:
     // so that nothing waits for a click.
     void setMessageBox(std::function<void(const QString&)> show) { messageBox_ = std::move(show); }
 
+    // Showing the window first starts the first new game.
+    void setVisible(bool visible) override;
+
     // Twips per pixel on this window's screen (15 at 96 dpi).
     double twipsPerPixel() const;
     // The window's outer size and place, and the screen's size, in twips.
@@ -97,6 +101,7 @@ protected:
     bool eventFilter(QObject* watched, QEvent* e) override;
     void wheelEvent(QWheelEvent* e) override;
     void mousePressEvent(QMouseEvent* e) override;
+    void moveEvent(QMoveEvent* e) override;
 
 private:
     void createControls();
@@ -105,6 +110,12 @@ private:
     GameTimer* timer(Timer t) const { return t == Timer::TimSay ? TimSay : TimMokero; }
     // The screen the window is on, or the primary one before it is placed.
     const QScreen* currentScreen() const;
+    void firstActivation();
+    // The frame around the window, as far as the platform knows it.
+    QMargins frame() const;
+    // Sets start-up's outer height again when the window's frame has
+    // changed; true when it did.
+    bool followFrame();
 
     // ---- keys, focus and screen readers (FomKeys.cpp) ----
     bool keyPressed(const QKeyEvent& e);
@@ -123,6 +134,9 @@ private:
     std::unique_ptr<Game> game_;
     std::function<void(const QString&)> messageBox_;
     bool activatedOnce_ = false;
+    double loadHeightTw_ = 0;  // the outer height start-up set
+    QMargins frame_;           // the frame that height was set for
+    QObject* frameWatch_ = nullptr;
     int resizeDepth_ = 0;
 
     keys::Phase pressedIn_ = keys::Phase::Script;

@@ -50,6 +50,14 @@ std::int64_t roundHalfEven(double x)
 
 std::int64_t windowWidthTw(double heightTw) { return roundHalfEven(heightTw / 6) * 8; }
 
+double windowHeightTw(double screenWidthTw, double screenHeightTw)
+{
+    const float height = static_cast<float>(screenHeightTw) / 10.0f * 8.0f;
+    if (static_cast<double>(windowWidthTw(height)) <= screenWidthTw)
+        return height;
+    return static_cast<float>(screenWidthTw) / 10.0f * 8.0f / 4.0f * 3.0f;
+}
+
 int fontSize(double heightTw) { return static_cast<int>(std::floor(heightTw / 100 / 10)); }
 
 QStringList fontFamilies()

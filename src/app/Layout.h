@@ -22,6 +22,12 @@ constexpr double kMinHeightTw = 800;
 // The nearest integer; at exactly half, the even one.
 std::int64_t roundHalfEven(double x);
 
+// The window's outer height in twips that start-up sets on a screen of this
+// size: 8/10 of the screen's height, in single precision. Where that would
+// make the 4 : 3 window wider than the screen (portrait and narrow screens),
+// the height that gives a width of 8/10 of the screen's width instead.
+double windowHeightTw(double screenWidthTw, double screenHeightTw);
+
 // The window's outer width in twips for its outer height: the sixth of the
 // height rounded to an integer, times 8 (a 4 : 3 outer shape). Computed in
 // 64 bits, so tall screens keep the shape too.

@@ -47,14 +47,17 @@ class _XvfbTurn:
 
 
 class Display:
-    def __init__(self):
+    """A private X server of SIZE pixels, with openbox as its window manager
+    when WINDOW_MANAGER is set (without one, windows have no frame)."""
+    def __init__(self, size=SCREEN, window_manager=False):
+        self.wm = None
         with _XvfbTurn():
             r, w = os.pipe()
             # -noreset: the server must not reset whenever its last client (an
             # xdotool call before the game is connected) goes away.
             self.log = tempfile.TemporaryFile()
             self.xvfb = subprocess.Popen(
-                ["Xvfb", "-displayfd", str(w), "-screen", "0", "%dx%dx24" % SCREEN, "-nolisten", "tcp",
+                ["Xvfb", "-displayfd", str(w), "-screen", "0", "%dx%dx24" % tuple(size), "-nolisten", "tcp",
                  "-noreset"], pass_fds=(w,), stdout=subprocess.DEVNULL, stderr=self.log)
             os.close(w)
             with os.fdopen(r) as f:
@@ -63,6 +66,24 @@ class Display:
         self.env.pop("QT_QPA_PLATFORM", None)
         if subprocess.run(["xdpyinfo"], env=self.env, capture_output=True).returncode != 0:
             fail("Xvfb on %s does not answer:\n%s" % (self.name, self.output()))
+        if window_manager:
+            self.start_window_manager()
+
+    def start_window_manager(self):
+        if not shutil.which("openbox"):
+            fail("openbox is missing (tools/setup-debian.sh installs it)")
+        self.wm_home = tempfile.mkdtemp(prefix="mokero-wm-")
+        env = dict(self.env, HOME=self.wm_home, XDG_CONFIG_HOME=self.wm_home, XDG_CACHE_HOME=self.wm_home)
+        self.wm = subprocess.Popen(["openbox", "--sm-disable"], env=env, stdout=subprocess.DEVNULL,
+                                   stderr=self.log)
+        # Ready once it has claimed the screen's window manager selection.
+        deadline = time.time() + 20
+        while time.time() < deadline:
+            if "_NET_SUPPORTING_WM_CHECK" in self.run("xprop", "-root", "_NET_SUPPORTING_WM_CHECK") \
+                    and "window id" in self.run("xprop", "-root", "_NET_SUPPORTING_WM_CHECK"):
+                return
+            time.sleep(0.1)
+        fail("openbox did not start:\n" + self.output())
 
     def output(self):
         self.log.seek(0)
@@ -72,6 +93,10 @@ class Display:
         return subprocess.run(args, env=self.env, capture_output=True, text=True, timeout=30).stdout
 
     def close(self):
+        if self.wm:
+            self.wm.terminate()
+            self.wm.wait()
+            shutil.rmtree(self.wm_home, ignore_errors=True)
         with _XvfbTurn():
             self.xvfb.terminate()
             self.xvfb.wait()

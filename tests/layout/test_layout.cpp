@@ -31,6 +31,32 @@ private slots:
         QCOMPARE(qint64(layout::windowWidthTw(heightTw)), widthTw);
     }
 
+    // 8/10 of the screen's height, unless the 4 : 3 window would then be
+    // wider than the screen: then 8/10 of its width sets the width.
+    void windowHeight_data()
+    {
+        QTest::addColumn<QSize>("screen");  // pixels, 15 twips each
+        QTest::addColumn<double>("heightTw");
+        QTest::addColumn<qint64>("widthTw");
+        QTest::newRow("1366 x 768") << QSize(1366, 768) << 9216.0 << qint64(12288);
+        QTest::newRow("1920 x 1080") << QSize(1920, 1080) << 12960.0 << qint64(17280);
+        QTest::newRow("1280 x 1024, 5 : 4") << QSize(1280, 1024) << 12288.0 << qint64(16384);
+        QTest::newRow("1024 x 768, 4 : 3") << QSize(1024, 768) << 9216.0 << qint64(12288);
+        QTest::newRow("1080 x 1920, portrait") << QSize(1080, 1920) << 9720.0 << qint64(12960);
+        QTest::newRow("768 x 1024, portrait tablet") << QSize(768, 1024) << 6912.0 << qint64(9216);
+        QTest::newRow("1024 x 1024, square") << QSize(1024, 1024) << 9216.0 << qint64(12288);
+    }
+    void windowHeight()
+    {
+        QFETCH(QSize, screen);
+        QFETCH(double, heightTw);
+        QFETCH(qint64, widthTw);
+        const double h = layout::windowHeightTw(screen.width() * 15.0, screen.height() * 15.0);
+        QCOMPARE(h, heightTw);
+        QCOMPARE(qint64(layout::windowWidthTw(h)), widthTw);
+        QVERIFY(widthTw <= screen.width() * 15);
+    }
+
     void fontSize_data()
     {
         QTest::addColumn<double>("heightTw");

@@ -20,13 +20,14 @@ struct Place {
 
 struct ScreenCase {
     QSize screen;
-    QRect window;  // outer place and size, in pixels
+    QMargins frame;  // what the platform puts around a window
+    QRect window;    // outer place and size, in pixels
     int f;
-    std::vector<Place> places;
+    std::vector<Place> places;  // on a window that is not shown (no frame yet)
 };
 
 const ScreenCase kCases[] = {
-    {QSize(1366, 768), QRect(274, 77, 819, 614), 9,
+    {QSize(1366, 768), {}, QRect(274, 77, 819, 614), 9,
      {
          {"PicRepBak", {10, 10, 819, 614}},     {"Pic", {10, 10, 400, 396}},
          {"Lbl", {10, 406, 799, 198}},          {"PicCom", {609, 10, 200, 594}},
@@ -49,7 +50,7 @@ const ScreenCase kCases[] = {
          {"Com(9)", {0, 446, 200, 49}},         {"ComRepSee(0)", {0, 495, 200, 50}},
          {"LblSeikai(0)", {0, 545, 200, 49}},
      }},
-    {QSize(1920, 1080), QRect(384, 108, 1152, 864), 12,
+    {QSize(1920, 1080), {}, QRect(384, 108, 1152, 864), 12,
      {
          {"PicRepBak", {14, 14, 1152, 864}},    {"Pic", {14, 14, 562, 557}},
          {"Lbl", {14, 571, 1124, 279}},         {"PicCom", {857, 14, 281, 836}},
@@ -73,19 +74,50 @@ const ScreenCase kCases[] = {
          {"LblSeikai(0)", {0, 766, 281, 70}},
      }},
     // Tall enough to have overflowed the width: the window stays 4 : 3.
-    {QSize(3840, 2160), QRect(768, 216, 2304, 1728), 25,
+    {QSize(3840, 2160), {}, QRect(768, 216, 2304, 1728), 25,
      {
          {"PicRepBak", {28, 28, 2304, 1728}}, {"Pic", {28, 28, 1124, 1115}},
          {"Lbl", {28, 1143, 2248, 557}},      {"PicCom", {1714, 28, 562, 1672}},
          {"PicRep(9)", {1152, 1152, 288, 288}}, {"Com(9)", {0, 1254, 562, 139}},
      }},
+    // Portrait: 8/10 of the height would make the window wider than the
+    // screen; 8/10 of the width sets its size instead.
+    {QSize(1080, 1920), {}, QRect(108, 636, 864, 648), 9,
+     {
+         {"Pic", {11, 10, 421, 419}}, {"PicCom", {643, 10, 210, 628}}, {"Com(9)", {0, 471, 210, 52}},
+     }},
+    // 5 : 4, wide enough for the height rule.
+    {QSize(1280, 1024), {}, QRect(94, 103, 1092, 819), 12,
+     {
+         {"Pic", {13, 13, 533, 529}}, {"PicCom", {812, 13, 267, 793}}, {"Com(9)", {0, 595, 267, 66}},
+     }},
+    // A frame the platform tells once the window is made (before its first
+    // Resize): the outer size follows the rules, the inside is the frame's
+    // less. Until the window is shown, no frame is known.
+    {QSize(1920, 1080), {2, 2, 2, 2}, QRect(384, 108, 1152, 864), 12,
+     {
+         {"Pic", {14, 14, 562, 557}}, {"PicCom", {857, 14, 281, 836}}, {"Com(9)", {0, 627, 281, 70}},
+     }},
 };
+
+// The frame the platform puts around a shown window.
+QMargins platformFrame()
+{
+    QWidget w;
+    w.show();
+    if (!QTest::qWaitForWindowExposed(&w))
+        return {};
+    const QRect outer = w.frameGeometry(), inner = w.geometry();
+    return {inner.left() - outer.left(), inner.top() - outer.top(), outer.right() - inner.right(),
+            outer.bottom() - inner.bottom()};
+}
 
 const ScreenCase* caseOfThisScreen()
 {
     const QSize s = QGuiApplication::primaryScreen()->geometry().size();
+    const QMargins frame = platformFrame();
     for (const ScreenCase& c : kCases)
-        if (c.screen == s)
+        if (c.screen == s && c.frame == frame)
             return &c;
     return nullptr;
 }
@@ -351,7 +383,11 @@ private slots:
         fom.show();
         QVERIFY(QTest::qWaitForWindowExposed(&fom));
         QCOMPARE(fom.frameGeometry(), case_->window);
-        checkPlaces(fom);
+        QCOMPARE(fom.geometry(), case_->window.marginsRemoved(case_->frame));
+        QCOMPARE(fom.Com[9]->font().pointSize(), case_->f);
+        QCOMPARE(fom.PicCom->geometry(), layout::places(fom.size()).picCom);
+        if (case_->frame.isNull())
+            checkPlaces(fom);  // else the inside is smaller than before the show
         const QStringList once = snapshot(fom);
         fom.FormResize();
         QCOMPARE(snapshot(fom), once);
