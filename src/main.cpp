@@ -10,19 +10,52 @@
 #include <chrono>
 #include <cstdio>
 
+#ifdef Q_OS_WIN
+#include <windows.h>
+#include <shellapi.h>
+#endif
+
 namespace {
 
 int say(std::FILE* to, const QString& text, int status)
 {
+#ifdef Q_OS_WIN
+    // A window program has no console of its own: it writes to the one it
+    // was started from, in UTF-16, so that every name shows. Redirected to
+    // a file or a pipe, it writes bytes as below.
+    if (AttachConsole(ATTACH_PARENT_PROCESS) || GetLastError() == ERROR_ACCESS_DENIED) {
+        const HANDLE h = GetStdHandle(to == stdout ? STD_OUTPUT_HANDLE : STD_ERROR_HANDLE);
+        DWORD written = 0;
+        if (WriteConsoleW(h, text.utf16(), DWORD(text.size()), &written, nullptr))
+            return status;
+    }
+#endif
     std::fputs(text.toLocal8Bit().constData(), to);
     return status;
+}
+
+// The arguments as bytes. Windows passes argv in its 8-bit code page, which
+// cannot name every folder: there they are taken wide and made UTF-8.
+std::vector<QByteArray> arguments(int argc, char** argv)
+{
+#ifdef Q_OS_WIN
+    int n = 0;
+    if (wchar_t** wide = CommandLineToArgvW(GetCommandLineW(), &n)) {
+        std::vector<QByteArray> args;
+        for (int i = 1; i < n; ++i)
+            args.push_back(QString::fromWCharArray(wide[i]).toUtf8());
+        LocalFree(wide);
+        return args;
+    }
+#endif
+    return std::vector<QByteArray>(argv + 1, argv + argc);
 }
 
 }  // namespace
 
 int main(int argc, char** argv)
 {
-    const CommandLine options = parseCommandLine(std::vector<QByteArray>(argv + 1, argv + argc));
+    const CommandLine options = parseCommandLine(arguments(argc, argv));
     switch (options.action) {
     case CommandLine::Action::Help:
         return say(stdout, commandLineHelp(), 0);

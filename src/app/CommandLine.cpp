@@ -13,7 +13,14 @@ CommandLine fail(const QString& why)
     return c;
 }
 
-QString shown(const QByteArray& arg) { return QString::fromLocal8Bit(arg); }
+QString shown(const QByteArray& arg)
+{
+#ifdef Q_OS_WIN
+    return QString::fromUtf8(arg);  // main.cpp takes Windows' arguments wide
+#else
+    return QString::fromLocal8Bit(arg);
+#endif
+}
 
 }  // namespace
 

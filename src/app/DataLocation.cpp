@@ -62,7 +62,7 @@ std::optional<DataLocation> programDataLocation()
 
 std::optional<DataLocation> dataLocationAt(const QByteArray& folder)
 {
-    const QString text = QString::fromLocal8Bit(folder);
+    const QString text = QString::fromUtf8(folder);  // main.cpp takes it wide
     if (!QFileInfo(text).isDir())
         return std::nullopt;
     return DataLocation{text, text};

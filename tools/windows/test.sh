@@ -51,12 +51,19 @@ export LOCPATH=$TMP/locale
 mkdir -p "$LOCPATH"
 localedef -i ja_JP -f UTF-8 "$LOCPATH/ja_JP.UTF-8" 2>/dev/null ||
   { echo "localedef cannot make ja_JP.UTF-8 (Debian's locales package has its sources)" >&2; exit 1; }
-status=0
-for run in "ja_JP.UTF-8 required" "C.UTF-8 reported"; do
-  read -r lang music <<<"$run"
-  echo "--- Windows locale from $lang"
+play() {  # LANG MUSIC [DATA]
+  echo "--- Windows locale from $1${3:+, --data $3}"
   rm -f "$MOKERO_SOUND_FILE"
-  LANG=$lang LC_ALL= python3 "$ROOT/tools/windows/wine_e2e.py" "$FOLDER" "$music" || status=1
+  LANG=$1 LC_ALL= python3 "$ROOT/tools/windows/wine_e2e.py" "$FOLDER" "$2" ${3:+"$3"} || status=1
   wineserver -w
-done
+}
+status=0
+play ja_JP.UTF-8 required
+play C.UTF-8 reported
+# The data moved out of the game's folder to one that code page 1252 cannot
+# name: the command line must reach the game wide.
+DATA="$TMP/データ 置き場"
+mkdir -p "$DATA"
+mv "$FOLDER/txt" "$FOLDER/img" "$FOLDER/bgm.wav" "$DATA/"
+play C.UTF-8 reported "$DATA"
 exit $status

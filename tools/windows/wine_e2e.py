@@ -4,9 +4,9 @@ with the Linux one: the window and its title, the first page of the bundled
 opening, right clicks to the choice panel, and a clean end when the window is
 closed. Also tells whether music reached the sound device.
 
-usage: wine_e2e.py FOLDER MUSIC   (FOLDER: an unpacked mokero-windows folder;
-MUSIC: "required" fails the run when no music comes out, "reported" only says
-so. HOME and WINEPREFIX point at a throwaway home whose ALSA default device
+usage: wine_e2e.py FOLDER MUSIC [DATA]   (FOLDER: an unpacked mokero-windows
+folder; MUSIC: "required" fails the run when no music comes out, "reported"
+only says so; DATA: a data folder given to the game with --data. HOME and WINEPREFIX point at a throwaway home whose ALSA default device
 writes what it is given to MOKERO_SOUND_FILE.)
 """
 import os
@@ -33,6 +33,7 @@ def recorded_sound(path):
 def main():
     folder = os.path.abspath(sys.argv[1])
     music = sys.argv[2]
+    data = sys.argv[3] if len(sys.argv) > 3 else None
     exe = os.path.join(folder, "mokero.exe")
     recording = os.environ["MOKERO_SOUND_FILE"]
     tmp = tempfile.mkdtemp(prefix="mokero-wine-")
@@ -44,7 +45,10 @@ def main():
     try:
         started = time.time()
         # The first program of a fresh Wine prefix takes a while to show.
-        game = Game(display, exe, env=env, cwd=folder, argv=["wine", exe], wait=90)
+        argv = ["wine", exe]
+        if data:
+            argv += ["--data", "Z:" + os.path.abspath(data).replace("/", "\\")]
+        game = Game(display, exe, env=env, cwd=folder, argv=argv, wait=90)
         print("window %dx%d after %.1f s" % (game.w, game.h, time.time() - started))
         time.sleep(2)
         first_sound = recorded_sound(recording)
