@@ -46,10 +46,11 @@ void ClickLabel::mouseReleaseEvent(QMouseEvent* e)
 namespace {
 
 // The text area as text: Qt's own face for a label has a name only, which
-// would be the whole page again at every line.
+// would be the whole page again at every line. A paragraph, not a label:
+// Orca passes over every change of a label.
 class TextAreaAccessible final : public QAccessibleWidget, public QAccessibleTextInterface {
 public:
-    explicit TextAreaAccessible(ClickLabel* l) : QAccessibleWidget(l, QAccessible::StaticText) {}
+    explicit TextAreaAccessible(ClickLabel* l) : QAccessibleWidget(l, QAccessible::Paragraph) {}
 
     void* interface_cast(QAccessible::InterfaceType t) override
     {
@@ -58,7 +59,12 @@ public:
         return QAccessibleWidget::interface_cast(t);
     }
 
-    QString text(QAccessible::Text t) const override { return QAccessibleWidget::text(t); }
+    QString text(QAccessible::Text t) const override
+    {
+        if (t == QAccessible::Name)
+            return static_cast<ClickLabel*>(widget())->said();
+        return QAccessibleWidget::text(t);
+    }
     QString text(int start, int end) const override
     {
         const QString& s = spoken();
@@ -109,5 +115,10 @@ void ClickLabel::tell(const SpokenText::Change& change, const QString& now)
     if (!change.inserted.isEmpty()) {
         QAccessibleTextInsertEvent inserted(this, change.insertedAt, change.inserted);
         QAccessible::updateAccessibility(&inserted);
+    }
+    if (!change.said.isEmpty()) {
+        said_ = change.said;
+        QAccessibleEvent named(this, QAccessible::NameChanged);
+        QAccessible::updateAccessibility(&named);
     }
 }

@@ -103,8 +103,14 @@ void Fom::createControls()
     Lbl = new ClickLabel(QStringLiteral("Lbl"), this);
     Lbl->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     Lbl->setWordWrap(true);
+    // A name of its own keeps the label from telling its whole text as its
+    // name at every line; what a reader hears as the name is in ClickLabel.
     Lbl->setAccessibleName(QStringLiteral("本文"));
+    Lbl->setAccessibleDescription(QStringLiteral("本文"));
     Lbl->installEventFilter(this);
+    // The text area holds the focus whenever no button does, so that a
+    // screen reader follows what it says.
+    Lbl->setFocus();
     connect(Lbl, &ClickLabel::MouseDown, this, [this](short b) { game_->LblMouseDown(b); });
     connect(Lbl, &ClickLabel::Click, this, [this] { game_->LblClick(); });
 
@@ -339,6 +345,8 @@ void Fom::showScore(const QString& text)
         l->setAccessibleName(QStringLiteral("点数: ") + text);
         l->setText(text);
     }
+    spoken_.showScore(text);
+    tellLater();
 }
 
 void Fom::showReportSlot(int n, const QString& text)

@@ -110,12 +110,10 @@ void Fom::setKeyboardFocus(bool on)
     if (on == keyboardFocus_)
         return;
     keyboardFocus_ = on;
-    QWidget* had = QApplication::focusWidget();
-    for (QPushButton* b : findChildren<QPushButton*>()) {
+    for (QPushButton* b : findChildren<QPushButton*>())
         b->setFocusPolicy(on ? Qt::TabFocus : Qt::NoFocus);
-        if (!on && b == had)
-            b->clearFocus();
-    }
+    if (!on)
+        Lbl->setFocus(Qt::OtherFocusReason);
 }
 
 // A panel came or went: the focus stays with the panel in front. Opening
@@ -177,7 +175,8 @@ void Fom::mousePressEvent(QMouseEvent* e)
     QWidget::mousePressEvent(e);
 }
 
-// The text area's changes are told once the event that made them is over.
+// The text area's changes are told once the event that made them is over:
+// the lines added, or the new page or hint, and after an answer the score.
 void Fom::tellLater()
 {
     if (tellPending_)
@@ -187,7 +186,7 @@ void Fom::tellLater()
         this,
         [this] {
             tellPending_ = false;
-            if (const auto change = spoken_.take())
+            if (const auto change = spoken_.take(keys::phaseOf(state()) != keys::Phase::Script))
                 Lbl->tell(*change, spoken_.text());
         },
         Qt::QueuedConnection);

@@ -42,21 +42,28 @@ void SpokenText::show(const QString& shown)
     changed_ = true;
 }
 
-std::optional<SpokenText::Change> SpokenText::take()
+void SpokenText::showScore(const QString& score) { score_ = score.isNull() ? QStringLiteral("") : score; }
+
+std::optional<SpokenText::Change> SpokenText::take(bool answerPhase)
 {
-    if (!changed_)
-        return std::nullopt;
     Change c;
-    if (replaced_) {
+    if (changed_ && replaced_) {
         c.removed = told_;
         c.inserted = pending_;
-    } else {
+    } else if (changed_) {
         c.insertedAt = int(told_.size());
         c.inserted = pending_.mid(told_.size());
     }
     told_ = pending_;
     changed_ = replaced_ = false;
-    if (c.removed.isEmpty() && c.inserted.isEmpty())
+
+    c.said = c.inserted;
+    while (c.said.startsWith(QLatin1Char('\n')))
+        c.said.remove(0, 1);
+    if (!score_.isNull() && answerPhase)
+        c.said += (c.said.isEmpty() ? QString() : QStringLiteral("　")) + QStringLiteral("点数: ") + score_;
+    score_ = QString();
+    if (c.removed.isEmpty() && c.inserted.isEmpty() && c.said.isEmpty())
         return std::nullopt;
     return c;
 }

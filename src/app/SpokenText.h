@@ -3,7 +3,8 @@
 // new line once, not the whole page again, and never a text that came and
 // went within one event (the choice phase shows a hint and empties the text
 // area in the same handler). So changes are gathered and told once the
-// event is over, as the lines removed and the lines added.
+// event is over, as the lines removed and the lines added, and as what to
+// say: the new lines, and after an answer the new score.
 #pragma once
 
 #include <QString>
@@ -15,13 +16,17 @@ public:
         QString removed;   // from the start: all that was told before
         int insertedAt = 0;
         QString inserted;
+        QString said;      // empty when there is nothing new to hear
         bool operator==(const Change&) const = default;
     };
 
     // The text area now shows `shown`, as the script engine wrote it.
     void show(const QString& shown);
-    // What changed since the last call, or nothing.
-    std::optional<Change> take();
+    // The score labels now show `score`.
+    void showScore(const QString& score);
+    // What changed since the last call, or nothing. The score is news only
+    // in `answerPhase`: a new game sets it too.
+    std::optional<Change> take(bool answerPhase);
     // The text as last told.
     const QString& text() const { return told_; }
 
@@ -37,6 +42,7 @@ private:
     QString told_;
     QString shown_;     // what the text area shows now, as written
     QString pending_;   // readable(shown_)
+    QString score_;     // null unless a new score waits to be said
     bool changed_ = false;
     bool replaced_ = false;  // a page or hint replaced what was there
 };

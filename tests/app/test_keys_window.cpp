@@ -4,13 +4,15 @@
 // what a screen reader reads of the slots, the score and a NUL.
 #include "GameFixture.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QTest>
 #include <QWheelEvent>
 
 namespace {
 
-// Keys go where the toolkit sends them: to the focused button, else to the
+// Keys go where the toolkit sends them: to the focused widget (a button, or
+// the text area, which holds the focus when no button does), else to the
 // window. The same key twice comes as a finger would press it, not at once
 // after its release, which the window takes for a held key's repeat.
 void key(Fom& f, int k, Qt::KeyboardModifiers mods = Qt::NoModifier)
@@ -178,7 +180,7 @@ private slots:
     void focusInScreenOrder()
     {
         ChoiceWindow w;
-        QVERIFY(!QApplication::focusWidget());
+        QCOMPARE(QApplication::focusWidget(), w.f.Lbl);
         key(w.f, Qt::Key_Tab);
         QCOMPARE(QApplication::focusWidget(), w.f.Com[0]);
         QVERIFY(framed(w.f.Com[0]));
@@ -197,19 +199,20 @@ private slots:
         QCOMPARE(QApplication::focusWidget(), w.f.Com[1]);  // the focus stays for the next answer
     }
 
-    // A mouse click takes the focus and its frame away, and a clicked button
-    // never takes the focus: mouse play looks as it always did.
+    // A mouse click takes the focus and its frame away (back to the text
+    // area), and a clicked button never takes the focus: mouse play looks as
+    // it always did.
     void mouseLeavesNoFrame()
     {
         ChoiceWindow w;
         QTest::mouseClick(w.f.Com[2], Qt::LeftButton);
-        QVERIFY(!QApplication::focusWidget());
+        QCOMPARE(QApplication::focusWidget(), w.f.Lbl);
         QVERIFY(!framed(w.f.Com[2]));
         key(w.f, Qt::Key_Tab);
         key(w.f, Qt::Key_Tab);
         QCOMPARE(QApplication::focusWidget(), w.f.Com[1]);
         QTest::mouseClick(w.f.Com[5], Qt::LeftButton);
-        QVERIFY(!QApplication::focusWidget());
+        QCOMPARE(QApplication::focusWidget(), w.f.Lbl);
         QVERIFY(!framed(w.f.Com[1]) && !framed(w.f.Com[5]));
         for (QPushButton* b : w.f.findChildren<QPushButton*>())
             QCOMPARE(b->focusPolicy(), Qt::NoFocus);
@@ -235,9 +238,9 @@ private slots:
         key(w.f, Qt::Key_Return);
         QVERIFY(!w.f.state().PicRepBakShown && !w.g.choicePhase());
         QCOMPARE(w.g.shown(), QStringLiteral("|review 0▼"));
-        QVERIFY(!QApplication::focusWidget());
+        QCOMPARE(QApplication::focusWidget(), w.f.Lbl);
         key(w.f, Qt::Key_Tab);  // a script again: Tab skips, focuses nothing
-        QVERIFY(!QApplication::focusWidget());
+        QCOMPARE(QApplication::focusWidget(), w.f.Lbl);
     }
 
     // M mutes and unmutes while the music poll goes on; F1 lists the keys.
@@ -257,6 +260,29 @@ private slots:
         QVERIFY(f.state().LblRepText == report && f.state().Score == 0);  // neither answered
     }
 
+    // What a screen reader gets of the text area: its text is the page
+    // without the marks, and its name what was said last: the latest line,
+    // or after an answer the hint with the score.
+    void readerHearsWhatIsNew()
+    {
+        ChoiceWindow w;
+        w.g.script("rep", {"一", "二", "三", "四", "五"});
+        QAccessibleInterface* area = QAccessible::queryAccessibleInterface(w.f.Lbl);
+        QVERIFY(area && area->textInterface());
+        const auto said = [&] { return area->text(QAccessible::Name); };
+        const auto text = [&] { return area->textInterface()->text(0, -1); };
+        key(w.f, Qt::Key_1);
+        const GameState& s = w.f.state();
+        QTRY_COMPARE(said(), s.MoodHint[s.StateNo] + QStringLiteral("　点数: ") + s.LblSeikaiText);
+        QCOMPARE(text(), s.MoodHint[s.StateNo]);
+        w.f.ComRep->click();
+        QTRY_COMPARE(text(), QStringLiteral("一\n二\n三\n四"));
+        QTRY_COMPARE(said(), QStringLiteral("四"));
+        w.g.click();
+        QTRY_COMPARE(text(), QStringLiteral("五"));
+        QCOMPARE(said(), QStringLiteral("五"));
+    }
+
     // A screen reader reads a slot as its number and text, the score with
     // its name, and a NUL in a line as U+FFFD, shown so as well.
     void readerNames()
@@ -266,7 +292,6 @@ private slots:
         Fom& f = g.fom();
         f.FormActivate();
         QCOMPARE(f.Lbl->text(), QStringLiteral("\r\na\uFFFDb▼"));
-        QCOMPARE(f.Lbl->accessibleName(), QStringLiteral("本文"));
         g.click();
         const int state = f.state().StateNo;
         f.Com[4]->click();

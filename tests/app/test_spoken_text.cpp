@@ -1,19 +1,30 @@
 // What a screen reader is told of the text area: each new line once, a new
 // page or hint as a replacement, nothing for a text that came and went
-// within one event, and a NUL as U+FFFD.
+// within one event, a NUL as U+FFFD, and an answer's score after its hint.
 #include "app/SpokenText.h"
 
 #include <QTest>
 
 using Change = SpokenText::Change;
-using Steps = QList<QStringList>;  // the texts shown in each event
+using Steps = QList<QStringList>;  // the texts shown in each event; "=N" shows the score N
 using Told = QList<std::optional<Change>>;
 
 Q_DECLARE_METATYPE(std::optional<Change>)
 
 namespace {
-std::optional<Change> grows(int at, const QString& lines) { return Change{QString(), at, lines}; }
-std::optional<Change> replaces(const QString& old, const QString& now) { return Change{old, 0, now}; }
+QString said(QString lines)
+{
+    while (lines.startsWith('\n'))
+        lines.remove(0, 1);
+    return lines;
+}
+std::optional<Change> grows(int at, const QString& lines) { return Change{QString(), at, lines, said(lines)}; }
+std::optional<Change> replaces(const QString& old, const QString& now) { return Change{old, 0, now, now}; }
+std::optional<Change> saying(std::optional<Change> c, const QString& what)
+{
+    c->said = what;
+    return c;
+}
 const std::optional<Change> nothing;
 }  // namespace
 
@@ -24,44 +35,56 @@ private slots:
     void told_data()
     {
         QTest::addColumn<Steps>("events");
+        QTest::addColumn<bool>("answerPhase");
         QTest::addColumn<Told>("told");
 
         QTest::newRow("a page line by line")
             << Steps{{"\r\nA"}, {"\r\nA\r\nB"}, {"\r\nA\r\nB\r\nC▼"}}
-            << Told{grows(0, "A"), grows(1, "\nB"), grows(3, "\nC")};
+            << true << Told{grows(0, "A"), grows(1, "\nB"), grows(3, "\nC")};
         QTest::newRow("the next page replaces the last")
-            << Steps{{"\r\nA\r\nB▼"}, {"\r\nC"}} << Told{grows(0, "A\nB"), replaces("A\nB", "C")};
+            << Steps{{"\r\nA\r\nB▼"}, {"\r\nC"}} << true << Told{grows(0, "A\nB"), replaces("A\nB", "C")};
         QTest::newRow("a new page that begins like the old one")
             << Steps{{"\r\nようこそ▼"}, {"\r\nようこそ\r\nまた"}}
-            << Told{grows(0, "ようこそ"), replaces("ようこそ", "ようこそ\nまた")};
+            << true << Told{grows(0, "ようこそ"), replaces("ようこそ", "ようこそ\nまた")};
         QTest::newRow("mid-page marks at interval 0")
-            << Steps{{"\r\nA▽"}, {"\r\nA\r\nB▽"}} << Told{grows(0, "A"), grows(1, "\nB")};
+            << Steps{{"\r\nA▽"}, {"\r\nA\r\nB▽"}} << true << Told{grows(0, "A"), grows(1, "\nB")};
         QTest::newRow("lines of one event told together")
-            << Steps{{"", "\r\nA", "\r\nA\r\nB"}} << Told{grows(0, "A\nB")};
+            << Steps{{"", "\r\nA", "\r\nA\r\nB"}} << true << Told{grows(0, "A\nB")};
         QTest::newRow("a hint shown and emptied in one event")
-            << Steps{{"\r\nA▼"}, {"hint", ""}} << Told{grows(0, "A"), replaces("A", "")};
+            << Steps{{"\r\nA▼"}, {"hint", ""}} << true << Told{grows(0, "A"), replaces("A", "")};
         QTest::newRow("the same hint again is told again")
-            << Steps{{"ひま"}, {"ひま"}} << Told{replaces("", "ひま"), replaces("ひま", "ひま")};
+            << Steps{{"ひま"}, {"ひま"}} << true << Told{replaces("", "ひま"), replaces("ひま", "ひま")};
         QTest::newRow("a hint that begins like the last")
-            << Steps{{"hint"}, {"hint2"}} << Told{replaces("", "hint"), replaces("hint", "hint2")};
-        QTest::newRow("an event that shows nothing") << Steps{{"\r\nA"}, {}} << Told{grows(0, "A"), nothing};
-        QTest::newRow("empty to empty") << Steps{{""}} << Told{nothing};
+            << Steps{{"hint"}, {"hint2"}} << true << Told{replaces("", "hint"), replaces("hint", "hint2")};
+        QTest::newRow("an event that shows nothing") << Steps{{"\r\nA"}, {}} << true << Told{grows(0, "A"), nothing};
+        QTest::newRow("empty to empty") << Steps{{""}} << true << Told{nothing};
+        QTest::newRow("an answer: the hint, then the score")
+            << Steps{{"\r\nA▼"}, {"=5", "ひま"}} << true
+            << Told{grows(0, "A"), saying(replaces("A", "ひま"), "ひま　点数: 5")};
+        QTest::newRow("a new game's score is not news")
+            << Steps{{"=0", "", "\r\nA"}} << false << Told{grows(0, "A")};
+        QTest::newRow("a score alone") << Steps{{"=-1"}} << true << Told{Change{{}, 0, {}, "点数: -1"}};
         QTest::newRow("a NUL") << Steps{{QStringLiteral("\r\na") + QChar(0) + "b"}}
-                               << Told{grows(0, QStringLiteral("a\uFFFDb"))};
+                               << true << Told{grows(0, QStringLiteral("a\uFFFDb"))};
     }
     void told()
     {
         QFETCH(Steps, events);
+        QFETCH(bool, answerPhase);
         QFETCH(Told, told);
         SpokenText s;
         Told got;
         for (const QStringList& event : events) {
-            for (const QString& shown : event)
-                s.show(shown);
-            got << s.take();
+            for (const QString& shown : event) {
+                if (shown.startsWith('='))
+                    s.showScore(shown.mid(1));
+                else
+                    s.show(shown);
+            }
+            got << s.take(answerPhase);
         }
         QCOMPARE(got, told);
-        QVERIFY(!s.take());
+        QVERIFY(!s.take(answerPhase));
     }
 
     void readable_data()

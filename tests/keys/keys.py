@@ -33,6 +33,7 @@ gi.require_version("Atspi", "2.0")
 from gi.repository import Atspi, GLib  # noqa: E402
 
 SETTLE = 15  # seconds a change may take on a loaded machine
+TEXT_AREA = "本文"  # the text area's description
 
 
 class Bus:
@@ -48,12 +49,13 @@ class Bus:
         self.app = None
 
     def _heard(self, ev):
+        # The name as it is now: this Qt sends the object, not its new name.
         try:
-            name = ev.source.get_name()
+            name, what = ev.source.get_name(), ev.source.get_description()
         except GLib.Error:
-            name = None
+            name = what = None
         data = ev.any_data if isinstance(ev.any_data, str) else None
-        self.events.append((ev.type, name, ev.detail1, data))
+        self.events.append((ev.type, name, what, data))
 
     def pump(self, seconds=0.0):
         end = time.time() + seconds
@@ -103,17 +105,23 @@ class Bus:
                 return a
         fail("nothing named %r on the accessibility bus" % name)
 
+    def text_area(self):
+        for a, _ in self.nodes():
+            if a.get_description() == TEXT_AREA:
+                return a
+        fail("no text area on the accessibility bus")
+
     def children(self, panel, role):
         return [panel.get_child_at_index(i) for i in range(panel.get_child_count())
                 if panel.get_child_at_index(i).get_role_name() == role]
 
     # ---- what the game shows ----
     def text(self):
-        lbl = self.named("本文")
-        return Atspi.Text.get_text(lbl, 0, -1)
+        return Atspi.Text.get_text(self.text_area(), 0, -1)
 
     def showing(self, name):
-        return self.named(name).get_state_set().contains(Atspi.StateType.SHOWING)
+        node = self.text_area() if name == TEXT_AREA else self.named(name)
+        return node.get_state_set().contains(Atspi.StateType.SHOWING)
 
     def focused(self):
         for a, _ in self.nodes():
@@ -126,11 +134,21 @@ class Bus:
 
     # ---- what the game told ----
     def inserted(self, since=0):
-        return [d.lstrip("\n") for t, n, _, d in self.events[since:]
-                if t == "object:text-changed:insert" and n == "本文"]
+        """The lines added to the text area."""
+        return [d.lstrip("\n") for t, _, w, d in self.events[since:]
+                if t == "object:text-changed:insert" and w == TEXT_AREA]
+
+    def said(self, since=0):
+        """How often the text area said something new, as its new name (this
+        Qt sends no text with the event: the name is read when it is heard,
+        and may be a later one)."""
+        return [n for t, n, w, _ in self.events[since:]
+                if t == "object:property-change:accessible-name" and w == TEXT_AREA]
 
     def names(self, since=0):
-        return [n for t, n, _, _ in self.events[since:] if t == "object:property-change:accessible-name"]
+        """The new names of everything else."""
+        return [n for t, n, w, _ in self.events[since:]
+                if t == "object:property-change:accessible-name" and w != TEXT_AREA]
 
 
 class Keys:
@@ -170,7 +188,7 @@ def case_pages(bus, keys, data):
     bus.pump(1.0)
     if bus.text() != "\n".join(page(len(steps) + 1)):
         fail("the page moved on by itself: %r" % bus.text())
-    if not bus.showing("本文") or bus.showing("PicCom"):
+    if not bus.showing(TEXT_AREA) or bus.showing("PicCom"):
         fail("the choice panel showed before the script ended")
     keys.press("Tab")  # skip mode runs through the remaining pages
     bus.wait("the choice phase after Tab", lambda: bus.showing("PicCom"))
@@ -184,9 +202,11 @@ def case_choice(bus, keys, data):
     lines = ["研究所の朝です。", "ヌル\0文字"]
     bus.wait("the opening's page", lambda: bus.text() == "\n".join(lines).replace("\0", "\ufffd"))
     bus.pump(0.3)
-    told = bus.inserted()
-    if told != [l.replace("\0", "\ufffd") for l in lines]:
-        fail("the lines were not told once each: %r" % told)
+    shown = [l.replace("\0", "\ufffd") for l in lines]
+    if bus.inserted() != shown:
+        fail("the lines were not added once each: %r" % bus.inserted())
+    if len(bus.said()) != len(shown) or bus.text_area().get_name() != shown[-1]:
+        fail("the lines were not said once each: %r, now %r" % (bus.said(), bus.text_area().get_name()))
 
     keys.press("Return")  # the page end: the script ends
     bus.wait("the choice panel", lambda: bus.showing("PicCom"))
@@ -208,7 +228,10 @@ def case_choice(bus, keys, data):
         hint = bus.wait("the hint told after %s" % key, lambda: bus.inserted(mark))
         if hint[-1] != bus.text() or not hint[-1]:
             fail("the hint told (%r) is not the one shown (%r)" % (hint, bus.text()))
-        print("%s: %s, %s, hint %s" % (key, caption, scores[-1], hint[-1]))
+        said = bus.wait("the hint and the score said after %s" % key, lambda: bus.said(mark))
+        if len(said) != 1 or bus.text_area().get_name() != hint[-1] + "　" + scores[-1]:
+            fail("after %s the text area said %r" % (key, bus.text_area().get_name()))
+        print("%s: %s, %s" % (key, caption, bus.text_area().get_name()))
 
     for want in (True, False):
         keys.press("r")
