@@ -196,17 +196,25 @@ def case_pages(bus, keys, data):
         fail("text left in the choice phase: %r" % bus.text())
 
 
+CHOICE_OPENING = ["一行目", "二行目", "三行目", "四行目", "研究所の朝です。", "ヌル\0文字"]
+
+
 def case_choice(bus, keys, data):
     """Lines told once each, a NUL as U+FFFD; answers by digits as the buttons stand; the board by R;
     submission through Tab and Enter; the score and the hint told."""
-    lines = ["研究所の朝です。", "ヌル\0文字"]
-    bus.wait("the opening's page", lambda: bus.text() == "\n".join(lines).replace("\0", "\ufffd"))
+    # The first page comes before the game has asked the bus who listens;
+    # the second is the one heard.
+    bus.wait("the opening's first page", lambda: bus.text() == "\n".join(CHOICE_OPENING[:4]))
+    mark = len(bus.events)
+    keys.press("space")
+    lines = CHOICE_OPENING[4:]
+    bus.wait("the opening's second page", lambda: bus.text() == "\n".join(lines).replace("\0", "\ufffd"))
     bus.pump(0.3)
     shown = [l.replace("\0", "\ufffd") for l in lines]
-    if bus.inserted() != shown:
-        fail("the lines were not added once each: %r" % bus.inserted())
-    if len(bus.said()) != len(shown) or bus.text_area().get_name() != shown[-1]:
-        fail("the lines were not said once each: %r, now %r" % (bus.said(), bus.text_area().get_name()))
+    if bus.inserted(mark) != shown:
+        fail("the lines were not added once each: %r" % bus.inserted(mark))
+    if len(bus.said(mark)) != len(shown) or bus.text_area().get_name() != shown[-1]:
+        fail("the lines were not said once each: %r, now %r" % (bus.said(mark), bus.text_area().get_name()))
 
     keys.press("Return")  # the page end: the script ends
     bus.wait("the choice panel", lambda: bus.showing("PicCom"))
@@ -309,7 +317,7 @@ def run(mokero, case, tmp):
     if case == "pages":
         write_script(data, "opn", sum((page(n) for n in range(1, 9)), []))
     elif case == "choice":
-        write_script(data, "opn", ["研究所の朝です。", "ヌル\0文字"])
+        write_script(data, "opn", CHOICE_OPENING)
         write_script(data, "rep", ["レポート rep0", "点数 repten", ">jdg"])
     exe = os.path.join(install(mokero, data, os.path.join(tmp, "program")), "mokero")
 
