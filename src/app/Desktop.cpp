@@ -65,6 +65,9 @@ std::unique_ptr<QApplication> openDesktop(const char* programName)
     // already, and a data folder named like a Qt option must stay a folder.
     static int argc = 1;
     static char* argv[] = {const_cast<char*>(programName), nullptr};
+    // The menu entry's name: on Wayland the desktop matches the window to its
+    // entry (and icon) by it.
+    QGuiApplication::setDesktopFileName(QStringLiteral("io.github.mokero"));
     const QtMessageHandler previous = qInstallMessageHandler(holdWhileStarting);
     auto app = std::make_unique<QApplication>(argc, argv);
     qInstallMessageHandler(previous);
