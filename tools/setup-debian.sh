@@ -6,7 +6,7 @@
 # It asks dpkg what is missing and calls apt-get only then, through sudo when
 # not root, so a second run needs neither root nor the network.
 set -e
-play="cmake ninja-build g++ pkg-config qt6-base-dev libgl-dev libsdl2-dev libsdl2-mixer-dev fonts-noto-cjk"
+play="cmake ninja-build g++ pkg-config qt6-base-dev libgl-dev libsdl2-dev libsndfile1-dev fonts-noto-cjk"
 # Tests: sanitizer and fuzz builds (clang), the real game under Xvfb with and
 # without a window manager and a session bus, read by a screen reader's
 # AT-SPI and heard through a PulseAudio null sink, the music test's sox; the

@@ -33,10 +33,18 @@ void GameTimer::rearm()
     if (enabled_ && interval_ > 0) {
         startNs_ = clock_.nsecsElapsed();
         next_ = 1;
+        periodic(true);
         timer_.start(interval_);
     } else {
         timer_.stop();
     }
+}
+
+void GameTimer::periodic(bool on)
+{
+    timer_.setSingleShot(!on);
+    periodic_ = on;
+    resume_ = false;
 }
 
 int GameTimer::delayFor(qint64& startNs, qint64& next, int intervalMs, qint64 nowNs)
@@ -60,5 +68,20 @@ void GameTimer::fire()
     if (generation != generation_ || !enabled_ || interval_ <= 0)
         return;
     ++next_;
-    timer_.start(delayFor(startNs_, next_, interval_, clock_.nsecsElapsed()));
+    const qint64 now = clock_.nsecsElapsed();
+    const bool behind = now >= startNs_ + next_ * qint64(interval_) * 1'000'000;
+    if (periodic_ && !behind)
+        return;  // on time: Qt's periodic timer keeps the schedule by itself
+    if (resume_ && !behind) {
+        // Caught up and ticking on time again: back to a periodic timer, in
+        // the schedule's phase give or take this tick's lateness.
+        periodic(true);
+        timer_.start(interval_);
+        return;
+    }
+    // Behind (or catching up): one tick at a time, each when it is due.
+    periodic(false);
+    const int wait = delayFor(startNs_, next_, interval_, now);
+    resume_ = wait > 0;
+    timer_.start(wait);
 }

@@ -4,7 +4,11 @@
 //
 // Ticks keep to a fixed schedule: the n-th tick is due n intervals after the
 // count was last restarted, so a 1 ms timer really ticks 1000 times a second
-// instead of losing the event loop's lateness at every period.
+// instead of losing the event loop's lateness at every period. While it is on
+// time a periodic QTimer keeps the schedule (Qt's precise timers add the
+// interval to the last due time); only a tick that finds the schedule behind
+// switches to one-shot waits until it has caught up, because arming a timer
+// anew at every 1 ms tick is a measurable part of the tick's cost.
 #pragma once
 
 #include <QElapsedTimer>
@@ -44,12 +48,15 @@ signals:
 private:
     void rearm();
     void fire();
+    void periodic(bool on);
 
     QTimer timer_;
     QElapsedTimer clock_;
     qint64 startNs_ = 0;
     qint64 next_ = 1;
     quint64 generation_ = 0;
+    bool periodic_ = true;  // timer_ repeats by itself, in the schedule's phase
+    bool resume_ = false;   // the one-shot wait now running ends the catch-up
     bool enabled_;
     int interval_;
 };

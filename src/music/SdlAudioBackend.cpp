@@ -1,16 +1,18 @@
 #include "music/SdlAudioBackend.h"
 
 #include "core/Guards.h"
-#include "music/MciCommand.h"
+#include "music/WavStream.h"
 
-#include <QByteArray>
-#include <QFileInfo>
+#include <QFile>
 #include <QString>
 #include <SDL.h>
-#include <SDL_mixer.h>
-#include <algorithm>
 #include <atomic>
-#include <string>
+#include <chrono>
+#include <condition_variable>
+#include <cstdlib>
+#include <cstring>
+#include <mutex>
+#include <thread>
 
 #if defined(__linux__)
 #include <dlfcn.h>
@@ -18,22 +20,20 @@
 
 namespace {
 
-// The rate most sound servers and cards run at, so that nothing resamples
-// the output again.
-constexpr int kRate = 48000;
 constexpr int kChannels = 2;
-// The music restarts on the first buffer after the one it ended in, so the
-// silence at each restart is at most one buffer: 1024 frames, 21.3 ms. Half
-// of that would double the audio thread's wake-ups, which cost more than
-// the mixing itself.
-constexpr int kChunkFrames = 1024;
-constexpr int kMusicChannel = 0;
-
-// Set on SDL's audio thread when the music or the channel has played to its
-// end; SDL_mixer calls these with its lock held, so they only set the flag.
-std::atomic<bool> finished{false};
-void onMusicFinished() { finished.store(true, std::memory_order_release); }
-void onChannelFinished(int) { finished.store(true, std::memory_order_release); }
+// Used when the system does not say at what rate its output runs; at the
+// output's own rate nothing resamples the music a second time.
+constexpr int kDefaultRate = 48000;
+// One buffer of the audio thread. The music restarts on the buffer after
+// the one it ended in, so this bounds the silence at each restart.
+constexpr int kBufferMs = 20;
+// PulseAudio otherwise gets one buffer's worth of stream latency, and it and
+// the audio thread then wake about 250 times a second; with this, about 50.
+constexpr const char* kPulseLatencyMs = "100";
+// How often a device that plays is looked at, and how often a lost one is
+// opened again.
+constexpr auto kWatchEvery = std::chrono::milliseconds(500);
+constexpr auto kRetryEvery = std::chrono::seconds(1);
 
 void ignoreSdlLog(void*, int, SDL_LogPriority, const char*) {}
 
@@ -60,15 +60,27 @@ void quietAlsa() {}
 
 class SdlAudioBackend final : public AudioBackend {
 public:
+    SdlAudioBackend()
+    {
+        // libpulse reads it when the stream is made; a player's own setting stays.
+        if (!std::getenv("PULSE_LATENCY_MSEC"))
+            qputenv("PULSE_LATENCY_MSEC", kPulseLatencyMs);
+    }
+
     ~SdlAudioBackend() override
     {
-        close();
-        if (device_ == Device::Open) {
-            Mix_HookMusicFinished(nullptr);
-            Mix_ChannelFinished(nullptr);
-            Mix_CloseAudio();
-            SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        if (keeper_.joinable()) {
+            {
+                std::lock_guard lock(keeperMutex_);
+                quit_ = true;
+            }
+            keeperWake_.notify_all();
+            keeper_.join();
         }
+        if (device_)
+            SDL_CloseAudioDevice(device_);
+        if (state_ == Device::Open)
+            SDL_QuitSubSystem(SDL_INIT_AUDIO);
     }
 
     bool open(std::string_view path) override
@@ -77,94 +89,92 @@ public:
         const QString name = QString::fromLocal8Bit(path.data(), qsizetype(path.size()));
         if (!isRegularFile(name) || !deviceReady())
             return false;
-        const QByteArray file = name.toUtf8();
-        // Streamed where SDL_mixer can; the ADPCM kinds of WAV it can only
-        // decode whole, into memory, and play on a channel.
-        music_ = Mix_LoadMUS(file.constData());
-        bool empty = false;
-        if (music_) {
-            const double seconds = Mix_MusicDuration(music_);
-            empty = seconds >= 0 && seconds < 0.001;
-        } else if ((chunk_ = Mix_LoadWAV(file.constData()))) {
-            empty = chunk_->alen == 0;
-        }
-        // A file with no sound in it would be restarted on every buffer.
-        if (empty || (!music_ && !chunk_)) {
-            close();
+        auto file = std::make_unique<QFile>(name);
+        if (!file->open(QIODevice::ReadOnly))
+            return false;
+        QString why;
+        auto stream = WavStream::open(std::move(file), format_, &why);
+        if (!stream) {
+            SDL_SetError("%s", why.toUtf8().constData());
             return false;
         }
+        std::lock_guard lock(feed_);
+        stream_ = std::move(stream);
+        feeding_ = false;
         return true;
     }
 
     void close() override
     {
-        halt();
-        if (music_)
-            Mix_FreeMusic(music_);
-        if (chunk_)
-            Mix_FreeChunk(chunk_);
-        music_ = nullptr;
-        chunk_ = nullptr;
+        std::unique_ptr<WavStream> old;
+        {
+            std::lock_guard lock(feed_);
+            feeding_ = false;
+            old = std::move(stream_);
+        }
+        playing_ = false;
         atEnd_ = false;
     }
 
     bool play(std::optional<std::uint32_t> fromMs) override
     {
-        // SDL_mixer 2.6 does not seek within a WAV (it says it did and plays
-        // from the start): the start is the one position there is.
-        if ((!music_ && !chunk_) || fromMs.value_or(0) != 0)
+        // The start is the one position the game plays from.
+        if (!hasStream() || fromMs.value_or(0) != 0)
             return false;
         if (!fromMs && (mode() == AudioMode::Playing || atEnd_))
             return true;  // already playing, or at the end with nothing left
-        halt();
-        // The halt above ran the finished hooks on this thread; only the end
-        // of what starts now may set the flag from here on.
-        finished.store(false, std::memory_order_release);
-        playing_ = music_ ? Mix_PlayMusic(music_, 0) == 0
-                          : Mix_PlayChannel(kMusicChannel, chunk_, 0) == kMusicChannel;
+        {
+            std::lock_guard lock(feed_);
+            if (fromMs)
+                stream_->rewind();
+            ++generation_;
+            feeding_ = true;
+        }
+        playing_ = true;
         atEnd_ = false;
-        return playing_;
+        return true;
     }
 
     void seekToStart() override
     {
-        halt();
+        if (hasStream()) {
+            std::lock_guard lock(feed_);
+            feeding_ = false;
+            stream_->rewind();
+        }
+        playing_ = false;
         atEnd_ = false;
     }
 
     AudioMode mode() override
     {
-        if (playing_ && finished.load(std::memory_order_acquire)) {
+        if (playing_ && ended_.load(std::memory_order_acquire) == generation_) {
             playing_ = false;
             atEnd_ = true;
         }
         if (playing_)
             return AudioMode::Playing;
-        return (music_ || chunk_) ? AudioMode::Stopped : AudioMode::NotReady;
-    }
-
-    bool setVolume(std::uint32_t perMille) override
-    {
-        volume_ = static_cast<int>(MIX_MAX_VOLUME * std::min(perMille, kFullVolume) / kFullVolume);
-        applyVolume();
-        return true;
+        return hasStream() ? AudioMode::Stopped : AudioMode::NotReady;
     }
 
 private:
     enum class Device { Untried, Open, Failed };
 
-    // Opened once; a failure is remembered, because each try can cost a
-    // tenth of a second on a machine without sound.
+    // Written only by this thread (under the lock), so read here without it.
+    bool hasStream() const { return stream_ != nullptr; }
+
+    // Opened at the first open command; a failure is remembered, because
+    // each try can cost a tenth of a second on a machine without sound. A
+    // device lost later (the sound server restarted) is opened again by the
+    // keeper thread.
     bool deviceReady()
     {
-        if (device_ == Device::Untried) {
-            device_ = openDevice() ? Device::Open : Device::Failed;
-            applyVolume();
-        }
-        return device_ == Device::Open;
+        if (state_ == Device::Untried)
+            state_ = openFirst() ? Device::Open : Device::Failed;
+        return state_ == Device::Open;
     }
 
-    static bool openDevice()
+    bool openFirst()
     {
         quietAlsa();
         SDL_LogSetOutputFunction(ignoreSdlLog, nullptr);
@@ -174,42 +184,95 @@ private:
         SDL_SetHint(SDL_HINT_AUDIO_DEVICE_APP_NAME, "もけろさん");
         if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0)
             return false;
-        if (Mix_OpenAudioDevice(kRate, AUDIO_S16SYS, kChannels, kChunkFrames, nullptr, 0) != 0) {
+        SDL_AudioSpec system{};
+        char* name = nullptr;
+        if (SDL_GetDefaultAudioInfo(&name, &system, 0) == 0 && system.freq >= 8000 && system.freq <= 192000)
+            format_.rate = system.freq;
+        SDL_free(name);
+        device_ = openDevice();
+        if (!device_) {
             SDL_QuitSubSystem(SDL_INIT_AUDIO);
             return false;
         }
-        Mix_AllocateChannels(1);
-        Mix_HookMusicFinished(onMusicFinished);
-        Mix_ChannelFinished(onChannelFinished);
+        keeper_ = std::thread([this] { keep(); });
         return true;
     }
 
-    // SDL_mixer keeps both volumes for whatever plays next.
-    void applyVolume()
+    SDL_AudioDeviceID openDevice()
     {
-        if (device_ != Device::Open)
-            return;
-        Mix_VolumeMusic(volume_);
-        Mix_Volume(kMusicChannel, volume_);
+        SDL_AudioSpec want{};
+        want.freq = format_.rate;
+        want.format = AUDIO_S16SYS;
+        want.channels = Uint8(format_.channels);
+        want.samples = Uint16(format_.rate * kBufferMs / 1000);
+        want.callback = &SdlAudioBackend::feed;
+        want.userdata = this;
+        SDL_AudioSpec got{};
+        const SDL_AudioDeviceID id = SDL_OpenAudioDevice(nullptr, 0, &want, &got, 0);
+        if (id)
+            SDL_PauseAudioDevice(id, 0);
+        return id;
     }
 
-    void halt()
+    // The keeper thread: watches the device, and when the system has taken
+    // it away, closes it and opens a new one, at most once a second, while
+    // the game's thread goes on without waiting. The music goes on from
+    // where it was.
+    void keep()
     {
-        if (device_ == Device::Open) {
-            if (music_)
-                Mix_HaltMusic();
-            if (chunk_)
-                Mix_HaltChannel(kMusicChannel);
+        std::unique_lock lock(keeperMutex_);
+        while (!quit_) {
+            keeperWake_.wait_for(lock, device_ ? kWatchEvery : kRetryEvery, [this] { return quit_; });
+            if (quit_)
+                break;
+            lock.unlock();
+            if (device_ && SDL_GetAudioDeviceStatus(device_) == SDL_AUDIO_STOPPED) {
+                SDL_CloseAudioDevice(device_);
+                device_ = 0;
+            } else if (!device_) {
+                device_ = openDevice();
+            }
+            lock.lock();
         }
-        playing_ = false;
     }
 
-    Device device_ = Device::Untried;
-    Mix_Music* music_ = nullptr;
-    Mix_Chunk* chunk_ = nullptr;
+    // SDL's audio thread asks for the next buffer.
+    static void SDLCALL feed(void* self, Uint8* out, int bytes)
+    {
+        static_cast<SdlAudioBackend*>(self)->feed(reinterpret_cast<std::int16_t*>(out), bytes);
+    }
+    void feed(std::int16_t* out, int bytes)
+    {
+        std::memset(out, 0, std::size_t(bytes));
+        std::lock_guard lock(feed_);
+        if (!feeding_ || !stream_)
+            return;
+        const int frames = bytes / (2 * format_.channels);
+        if (stream_->read(out, frames) < frames || stream_->atEnd()) {
+            feeding_ = false;
+            ended_.store(generation_, std::memory_order_release);
+        }
+    }
+
+    AudioFormat format_{kDefaultRate, kChannels};
+    Device state_ = Device::Untried;
+    SDL_AudioDeviceID device_ = 0;  // the keeper's once it runs
+
+    // Between the commands and the audio thread.
+    std::mutex feed_;
+    std::unique_ptr<WavStream> stream_;
+    bool feeding_ = false;           // the audio thread plays stream_
+    std::uint32_t generation_ = 0;   // counts the plays begun
+    std::atomic<std::uint32_t> ended_{0};  // the play that has reached its end
+
+    // The game's thread alone.
     bool playing_ = false;
     bool atEnd_ = false;  // played through: a plain "play" has nothing left
-    int volume_ = MIX_MAX_VOLUME;
+
+    std::thread keeper_;
+    std::mutex keeperMutex_;
+    std::condition_variable keeperWake_;
+    bool quit_ = false;
 };
 
 }  // namespace

@@ -1,12 +1,14 @@
 // The real back end, heard through SDL's `disk` output driver, which writes
-// everything the game plays into a file: the music plays, loops with a short
-// silence between, copes with every common kind of WAV, and a machine
-// without sound gives a quiet, silent game.
+// everything the game plays into a file: the music plays whole, loops with a
+// short, faded silence between, copes with every common kind of WAV and with
+// files of any length, and a machine without sound gives a quiet, silent game.
 #include "AllocationCount.h"
+#include "Capture.h"
 #include "WavFixture.h"
 #include "music/Bgm.h"
 #include "music/Mci.h"
 #include "music/SdlAudioBackend.h"
+#include "music/WavStream.h"
 
 #include <QElapsedTimer>
 #include <QEventLoop>
@@ -28,20 +30,12 @@ constexpr int kRate = 48000;
 constexpr int kFrameBytes = 4;  // 16-bit stereo
 
 double ms(qsizetype bytes) { return double(bytes) / kFrameBytes * 1000.0 / kRate; }
+constexpr int kRamp = kRate * WavStream::kRampMs / 1000;
 
-// Where each copy of `pcm` begins in `capture`.
-QList<qsizetype> copiesOf(const QByteArray& pcm, const QByteArray& capture)
-{
-    QList<qsizetype> at;
-    for (qsizetype i = capture.indexOf(pcm); i >= 0; i = capture.indexOf(pcm, i + pcm.size()))
-        at << i;
-    return at;
-}
-
-bool silent(QByteArrayView bytes)
-{
-    return std::all_of(bytes.begin(), bytes.end(), [](char c) { return c == 0; });
-}
+using capture::openCommand;
+using capture::readAll;
+using capture::silent;
+using capture::waitUntilStopped;
 
 // The lengths in bytes of the stretches of sound in `capture` that are
 // parted by silence (noise holds no run of 64 silent frames).
@@ -65,29 +59,14 @@ QList<qsizetype> soundRuns(const QByteArray& capture)
     return runs;
 }
 
-QByteArray openCommand(const QString& file)
+// Resident memory of this process, in MB.
+double residentMb()
 {
-    return "open \"" + QFile::encodeName(file) + "\" alias MIDI";
-}
-
-QByteArray readAll(const QString& path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
-// Polls the status until it reads stopped; false after `timeoutMs`.
-bool waitUntilStopped(Mci& mci, int timeoutMs = 5000)
-{
-    QElapsedTimer t;
-    t.start();
-    do {
-        char reply[16];
-        if (mci.sendString("status MIDI mode", reply, 15, 0) == 0 && qstrcmp(reply, "stopped") == 0)
-            return true;
-        QThread::msleep(1);
-    } while (t.elapsed() < timeoutMs);
-    return false;
+    QFile f(QStringLiteral("/proc/self/statm"));
+    if (!f.open(QIODevice::ReadOnly))
+        return 0;
+    const QList<QByteArray> fields = f.readAll().split(' ');
+    return fields.size() > 1 ? fields[1].toDouble() * double(sysconf(_SC_PAGESIZE)) / (1 << 20) : 0;
 }
 
 // Whatever is written to stderr while it lives.
@@ -173,6 +152,7 @@ class TestMusicSdl : public QObject {
     Played playOnce(const QString& file)
     {
         const QString capture = path(QStringLiteral("once.raw"));
+        QFile::remove(capture);
         diskOutput(capture, 1);
         Played p;
         {
@@ -198,7 +178,8 @@ private slots:
     }
 
     // The game's start-up and poll with a real device: the capture holds the
-    // file's samples again and again, exactly, with silence between.
+    // whole file again and again, its edges faded, with a short silence
+    // between.
     void playsAndLoops()
     {
         const QByteArray pcm = noisePcm(16384 + 37, 2, 1);
@@ -214,38 +195,22 @@ private slots:
             bgm.BgmOpen(wav);
             bgm.BgmOn = true;
             bgm.BgmPlay();
-            // The game's 1 ms poll in a real event loop (QTest::qWait would
-            // sleep between its passes and miss ticks), until the output holds
-            // four plays and the silences between them.
-            QEventLoop loop;
-            QTimer tick, check;
-            tick.setTimerType(Qt::PreciseTimer);
-            connect(&tick, &QTimer::timeout, &loop, [&] { bgm.BgmTimTimer(); });
-            connect(&check, &QTimer::timeout, &loop, [&] {
-                if (QFileInfo(capture).size() > 5 * pcm.size())
-                    loop.quit();
-            });
-            QTimer::singleShot(20000, &loop, &QEventLoop::quit);
-            tick.start(1);
-            check.start(10);
-            loop.exec();
+            capture::poll(bgm, [&] { return QFileInfo(capture).size() > 5 * pcm.size(); }, 20000);
         }
         const QByteArray out = readAll(capture);
-        const QList<qsizetype> at = copiesOf(pcm, out);
-        QVERIFY2(at.size() >= 4, qPrintable(QStringLiteral("%1 copies").arg(at.size())));
-        QVERIFY(silent(QByteArrayView(out).first(at[0])));
-        double shortest = 1e9;
-        QStringList gaps;
-        for (qsizetype i = 1; i < at.size(); ++i) {
-            const qsizetype end = at[i - 1] + pcm.size();
-            QVERIFY2(silent(QByteArrayView(out).sliced(end, at[i] - end)), "noise between the plays");
-            shortest = std::min(shortest, ms(at[i] - end));
-            gaps << QString::number(ms(at[i] - end), 'f', 1);
-        }
-        qInfo("silence at each restart: %s ms", qPrintable(gaps.join(QStringLiteral(", "))));
+        QStringList problems;
+        const QList<qsizetype> at = capture::plays(pcm, out, kRamp, &problems);
+        QVERIFY2(at.size() >= 4, qPrintable(QStringLiteral("%1 plays").arg(at.size())));
+        QVERIFY(silent(QByteArrayView(out).first(at[0] * kFrameBytes)));
+        const QList<double> gaps = capture::gaps(at, pcm.size() / kFrameBytes, out, kRate, &problems);
+        QVERIFY2(problems.isEmpty(), qPrintable(problems.join(QLatin1Char('\n'))));
+        QStringList text;
+        for (double g : gaps)
+            text << QString::number(g, 'f', 1);
+        qInfo("silence at each restart: %s ms", qPrintable(text.join(QStringLiteral(", "))));
         // A restart comes at the first buffer after the end unless the poll
         // was held up: the size of the buffer sets the shortest silence.
-        QVERIFY2(shortest < 25, qPrintable(gaps.join(QStringLiteral(", "))));
+        QVERIFY2(*std::min_element(gaps.begin(), gaps.end()) < 25, qPrintable(text.join(QStringLiteral(", "))));
     }
 
     void pollWhilePlayingAllocatesNothing()
@@ -292,20 +257,26 @@ private slots:
             QVERIFY(waitUntilStopped(mci));
         }
         const QByteArray out = readAll(capture);
-        QCOMPARE(copiesOf(a, out).size(), 1);
-        QCOMPARE(copiesOf(b, out).size(), 1);
-        QVERIFY(out.indexOf(a) < out.indexOf(b));
+        QStringList problems;
+        const QList<qsizetype> atA = capture::plays(a, out, kRamp, &problems);
+        const QList<qsizetype> atB = capture::plays(b, out, kRamp, &problems);
+        QVERIFY2(problems.isEmpty(), qPrintable(problems.join(QLatin1Char('\n'))));
+        QCOMPARE(atA.size(), 1);
+        QCOMPARE(atB.size(), 1);
+        QVERIFY(atA[0] < atB[0]);
     }
 
-    // What each command does to real playback, for a streamed file and for
-    // one decoded into memory: told twice to play, it plays once; from a
-    // position other than the start it refuses; played through, a plain
-    // play finds nothing left and a seek to the start brings it all back.
+    // What each command does to real playback: told twice to play, it plays
+    // once; from a position other than the start it refuses; played
+    // through, a plain play finds nothing left and a seek to the start
+    // brings it all back. Each play is as long as the file, whatever it has
+    // to be converted from: none ends before the file's last samples.
     void commandsOnARealDevice_data()
     {
         QTest::addColumn<QStringList>("encode");  // sox options; empty: the PCM file as it is
-        QTest::newRow("streamed PCM") << QStringList{};
-        QTest::newRow("IMA ADPCM, decoded whole") << QStringList{"-e", "ima-adpcm"};
+        QTest::newRow("PCM at the output's rate") << QStringList{};
+        QTest::newRow("IMA ADPCM") << QStringList{"-e", "ima-adpcm"};
+        QTest::newRow("22.05 kHz mono, resampled") << QStringList{"-r", "22050", "-c", "1"};
     }
     void commandsOnARealDevice()
     {
@@ -316,7 +287,7 @@ private slots:
         QString file = wav;
         if (!encode.isEmpty()) {
             if (sox().isEmpty())
-                QSKIP("sox is not installed: it makes the ADPCM file");
+                QSKIP("sox is not installed: it makes the converted file");
             file = path(QStringLiteral("cmd-enc.wav"));
             QCOMPARE(QProcess::execute(sox(), QStringList{"-V1", wav} + encode + QStringList{file}), 0);
         }
@@ -344,7 +315,7 @@ private slots:
             QVERIFY2(qAbs(run / kFrameBytes - frames) < frames / 100, qPrintable(QString::number(run)));
     }
 
-    // Every common kind of WAV plays through; what SDL cannot decode fails
+    // Every common kind of WAV plays through; what cannot be decoded fails
     // cleanly at the open.
     void variants_data()
     {
@@ -364,7 +335,7 @@ private slots:
         row("MS ADPCM, mono", "-e ms-adpcm -c 1", true);
         row("u-law, 8 kHz", "-e u-law -c 1 -r 8000", true);
         row("A-law", "-e a-law", true);
-        row("GSM 6.10: no decoder", "-e gsm-full-rate -c 1 -r 8000", false);
+        row("GSM 6.10", "-e gsm-full-rate -c 1 -r 8000", true);
     }
     void variants()
     {
@@ -384,14 +355,15 @@ private slots:
     {
         QTest::addColumn<QByteArray>("bytes");
         QTest::addColumn<bool>("opens");
-        // Long enough that a cut still leaves more than the last read, which
-        // SDL_mixer drops when it comes up short.
         const QByteArray good = wavFile(noisePcm(kRate / 2, 2, 7), kRate, 2);
+        QByteArray unknownCodec = good;
+        qToLittleEndian<std::uint16_t>(0x4a11, unknownCodec.data() + 20);
         QTest::newRow("missing") << QByteArray("<none>") << false;
         QTest::newRow("empty") << QByteArray() << false;
         QTest::newRow("cut in the header") << good.left(30) << false;
         QTest::newRow("not a WAV") << QByteArray("hello, world\n") << false;
         QTest::newRow("no samples") << wavFile({}, kRate, 2) << false;
+        QTest::newRow("a codec nothing decodes") << unknownCodec << false;
         QTest::newRow("cut in the samples: plays what is there") << good.left(good.size() / 2) << true;
     }
     void damaged()
@@ -403,6 +375,31 @@ private slots:
         if (bytes != "<none>")
             QVERIFY(writeFile(file, bytes));
         QCOMPARE(playOnce(file), Played::expected(opens));
+    }
+
+    // A long IMA ADPCM file (47 MB, seventy minutes at 22.05 kHz) is played
+    // as it is read. It used to be decoded whole at the open, into memory
+    // without bound (16 MB took 850 MB), and at this size that crashed.
+    void longAdpcmFileIsStreamed()
+    {
+        const QString file = path(QStringLiteral("long-adpcm.wav"));
+        QVERIFY(writeFile(file, imaAdpcmWav(46 * 1024, 22050)));
+        const QString capture = path(QStringLiteral("long.raw"));
+        QFile::remove(capture);
+        diskOutput(capture, 1);
+        const double before = residentMb();
+        double during = 0;
+        {
+            Mci mci(makeSdlAudioBackend());
+            const QByteArray open = openCommand(file);
+            QCOMPARE(mci.sendString(open.constData(), nullptr, 0, 0), 0u);
+            QCOMPARE(mci.sendString("play MIDI notify", nullptr, 0, 0), 0u);
+            QTRY_VERIFY(QFileInfo(capture).size() > kRate * kFrameBytes);  // a second of it
+            during = residentMb();
+        }
+        QFile::remove(file);
+        QVERIFY(!silent(readAll(capture)));
+        QVERIFY2(during - before < 16, qPrintable(QStringLiteral("%1 MB more").arg(during - before)));
     }
 
     // No sound at all: the game stays quiet on the terminal, remembers that

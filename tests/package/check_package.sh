@@ -30,7 +30,7 @@ else
 fi
 
 depends=$(dpkg-deb -f "$deb" Depends)
-for need in libqt6widgets6 libsdl2-mixer-2.0-0 qt6-qpa-plugins fonts-noto-cjk; do
+for need in libqt6widgets6 libsdl2-2.0-0 libsndfile1 qt6-qpa-plugins fonts-noto-cjk; do
   case "$depends" in
     *"$need"*) ;;
     *) fail "the package does not depend on $need: $depends" ;;

@@ -1,0 +1,213 @@
+#include "music/WavStream.h"
+
+#include <SDL.h>
+#include <sndfile.h>
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+
+namespace {
+
+// What the converter and the ramps are built for; anything else is refused
+// at the open rather than played wrongly.
+constexpr int kMaxChannels = 8;
+constexpr int kMinRate = 1000;
+constexpr int kMaxRate = 384000;
+// Read from the file in pieces of this many frames: 32 KB at most.
+constexpr int kReadFrames = 2048;
+
+// libsndfile reads the file through the Qt device, so that paths in any
+// encoding open on every platform and tests can hand it bytes in memory.
+QIODevice* dev(void* user) { return static_cast<QIODevice*>(user); }
+sf_count_t ioLength(void* user) { return dev(user)->size(); }
+sf_count_t ioSeek(sf_count_t offset, int whence, void* user)
+{
+    QIODevice* d = dev(user);
+    const qint64 base = whence == SEEK_CUR ? d->pos() : whence == SEEK_END ? d->size() : 0;
+    const qint64 to = base + offset;
+    return to >= 0 && d->seek(to) ? to : -1;
+}
+sf_count_t ioRead(void* ptr, sf_count_t count, void* user)
+{
+    const qint64 n = dev(user)->read(static_cast<char*>(ptr), count);
+    return n < 0 ? 0 : n;
+}
+sf_count_t ioWrite(const void*, sf_count_t, void*) { return 0; }
+sf_count_t ioTell(void* user) { return dev(user)->pos(); }
+
+}  // namespace
+
+struct WavStream::Impl {
+    std::unique_ptr<QIODevice> file;
+    SNDFILE* sf = nullptr;
+    SF_INFO info{};
+    SDL_AudioStream* convert = nullptr;
+    std::vector<std::int16_t> buffer;
+
+    ~Impl()
+    {
+        if (convert)
+            SDL_FreeAudioStream(convert);
+        if (sf)
+            sf_close(sf);
+    }
+};
+
+std::unique_ptr<WavStream> WavStream::open(std::unique_ptr<QIODevice> file, AudioFormat out, QString* why)
+{
+    auto refuse = [why](const QString& reason) {
+        if (why)
+            *why = reason;
+        return nullptr;
+    };
+    if (!file || !file->isOpen() || file->isSequential())
+        return refuse(QStringLiteral("cannot be read"));
+    auto d = std::make_unique<Impl>();
+    d->file = std::move(file);
+    SF_VIRTUAL_IO io{ioLength, ioSeek, ioRead, ioWrite, ioTell};
+    d->sf = sf_open_virtual(&io, SFM_READ, &d->info, d->file.get());
+    if (!d->sf)
+        return refuse(QString::fromUtf8(sf_strerror(nullptr)));
+    const SF_INFO& i = d->info;
+    // libsndfile knows many kinds of file by their contents; the music is a
+    // WAV file, as its name says, and nothing else is played.
+    const int type = i.format & SF_FORMAT_TYPEMASK;
+    if (type != SF_FORMAT_WAV && type != SF_FORMAT_WAVEX)
+        return refuse(QStringLiteral("not a WAV file"));
+    if (i.channels < 1 || i.channels > kMaxChannels)
+        return refuse(QStringLiteral("%1 channels (at most %2)").arg(i.channels).arg(kMaxChannels));
+    if (i.samplerate < kMinRate || i.samplerate > kMaxRate)
+        return refuse(QStringLiteral("a rate of %1 Hz (%2 to %3)").arg(i.samplerate).arg(kMinRate).arg(kMaxRate));
+    // A file with no sound in it would be restarted on every buffer.
+    if (i.frames <= 0)
+        return refuse(QStringLiteral("no sound"));
+    // Float files may hold samples beyond full scale: clipped, not wrapped.
+    sf_command(d->sf, SFC_SET_CLIPPING, nullptr, SF_TRUE);
+    d->convert = SDL_NewAudioStream(AUDIO_S16SYS, Uint8(i.channels), i.samplerate, AUDIO_S16SYS,
+                                    Uint8(out.channels), out.rate);
+    if (!d->convert)
+        return refuse(QString::fromUtf8(SDL_GetError()));
+    d->buffer.resize(std::size_t(kReadFrames) * std::size_t(i.channels));
+    return std::unique_ptr<WavStream>(new WavStream(std::move(d), out));
+}
+
+WavStream::WavStream(std::unique_ptr<Impl> impl, AudioFormat out) : d_(std::move(impl)), out_(out)
+{
+    // A raised cosine: no corner where the ramp meets the music.
+    const int n = std::max(1, out.rate * kRampMs / 1000);
+    ramp_.resize(std::size_t(n));
+    for (int k = 0; k < n; ++k) {
+        const double s = std::sin(M_PI / 2 * (k + 0.5) / n);
+        ramp_[std::size_t(k)] = float(s * s);
+    }
+}
+
+WavStream::~WavStream() = default;
+
+bool WavStream::rewind()
+{
+    SDL_AudioStreamClear(d_->convert);
+    played_ = 0;
+    fileFrames_ = 0;
+    flushed_ = false;
+    ended_ = false;
+    if (sf_seek(d_->sf, 0, SEEK_SET) == 0)
+        return true;
+    ended_ = true;
+    return false;
+}
+
+// Feeds the converter until it holds `outFrames` frames or the file's end.
+void WavStream::fill(int outFrames)
+{
+    const int frameBytes = 2 * out_.channels;
+    const int fileFrameBytes = 2 * d_->info.channels;
+    while (!flushed_ && SDL_AudioStreamAvailable(d_->convert) < outFrames * frameBytes) {
+        const sf_count_t got = sf_readf_short(d_->sf, d_->buffer.data(), kReadFrames);
+        if (got > 0) {
+            if (SDL_AudioStreamPut(d_->convert, d_->buffer.data(), int(got) * fileFrameBytes) != 0) {
+                finish();  // out of memory: what is in the converter is the rest
+                break;
+            }
+            fileFrames_ += got;
+        }
+        if (got < kReadFrames)
+            finish();
+    }
+}
+
+void WavStream::finish()
+{
+    const int rate = d_->info.samplerate;
+    if (rate != out_.rate) {
+        // SDL 2.26 keeps back the resampler's last input frames unless
+        // something follows them (its flush only pushes out a part-filled
+        // piece): silence is put after them, and cut off again below.
+        // The resampler looks 512 input frames ahead, more when it
+        // downsamples.
+        int pad = 2 * 512 * std::max(1, (rate + out_.rate - 1) / out_.rate) + 64;
+        std::fill(d_->buffer.begin(), d_->buffer.end(), std::int16_t(0));
+        while (pad > 0) {
+            const int n = std::min(pad, kReadFrames);
+            if (SDL_AudioStreamPut(d_->convert, d_->buffer.data(), n * 2 * d_->info.channels) != 0)
+                break;
+            pad -= n;
+        }
+    }
+    SDL_AudioStreamFlush(d_->convert);
+    flushed_ = true;
+    // Every frame of the file, at the output's rate, and not one more.
+    totalFrames_ = (fileFrames_ * out_.rate + rate - 1) / rate;
+}
+
+int WavStream::read(std::int16_t* out, int frames)
+{
+    const int frameBytes = 2 * out_.channels;
+    const int ramp = rampFrames();
+    int done = 0;
+    while (done < frames && !ended_) {
+        // One ramp's length more than is asked for, so that the end is seen
+        // coming before its last frames are given out.
+        fill(frames - done + ramp);
+        std::int64_t available = SDL_AudioStreamAvailable(d_->convert) / frameBytes;
+        if (flushed_)
+            available = std::min(available, totalFrames_ - played_);
+        const int want = int(std::min<std::int64_t>(frames - done, available));
+        const int got =
+            want > 0 ? SDL_AudioStreamGet(d_->convert, out + done * out_.channels, want * frameBytes) / frameBytes : 0;
+        if (got <= 0) {
+            ended_ = true;  // the end, or a converter that gives nothing more
+            break;
+        }
+        // Frames that follow this piece: exact once the end is in the
+        // converter, and at least a ramp's length until then.
+        const std::int64_t leftAfter = flushed_ ? available - got : ramp;
+        applyRamps(out + done * out_.channels, got, leftAfter);
+        played_ += got;
+        done += got;
+        if (leftAfter == 0)
+            ended_ = true;
+    }
+    return done;
+}
+
+void WavStream::applyRamps(std::int16_t* out, int frames, std::int64_t leftAfter)
+{
+    const std::int64_t ramp = rampFrames();
+    if (played_ >= ramp && leftAfter >= ramp)
+        return;
+    for (int k = 0; k < frames; ++k) {
+        const std::int64_t fromStart = played_ + k;
+        const std::int64_t toEnd = leftAfter + (frames - 1 - k);
+        if (fromStart >= ramp && toEnd >= ramp)
+            continue;
+        float g = 1;
+        if (fromStart < ramp)
+            g = ramp_[std::size_t(fromStart)];
+        if (toEnd < ramp)
+            g = std::min(g, ramp_[std::size_t(toEnd)]);
+        std::int16_t* f = out + std::size_t(k) * std::size_t(out_.channels);
+        for (int c = 0; c < out_.channels; ++c)
+            f[c] = std::int16_t(std::lrint(f[c] * g));
+    }
+}

@@ -1,0 +1,60 @@
+// One music file decoded as it plays: read from the file a little at a time
+// (libsndfile), converted to the output's rate and channels (SDL's audio
+// stream), and with its first and last few milliseconds ramped, so that a
+// restart is heard as a breath instead of a click. Memory does not grow with
+// the file: a file of any length costs a few tens of kilobytes.
+//
+// Not tied to a device: the back end calls read() from its audio thread,
+// tests and the fuzz target call it directly.
+#pragma once
+
+#include <QIODevice>
+#include <QString>
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+// The output: 16-bit signed samples in the machine's byte order, interleaved.
+struct AudioFormat {
+    int rate = 48000;
+    int channels = 2;
+};
+
+class WavStream {
+public:
+    // Null when `file` holds no playable WAV sound; `why` then says why.
+    static std::unique_ptr<WavStream> open(std::unique_ptr<QIODevice> file, AudioFormat out,
+                                           QString* why = nullptr);
+    ~WavStream();
+    WavStream(const WavStream&) = delete;
+    WavStream& operator=(const WavStream&) = delete;
+
+    // Back to the first sample; false when the file cannot be read again.
+    bool rewind();
+    // Writes up to `frames` frames of the output format into `out`; fewer
+    // only at the end of the play.
+    int read(std::int16_t* out, int frames);
+    bool atEnd() const { return ended_; }
+
+    // The length of the ramp at each edge of a play.
+    static constexpr int kRampMs = 5;
+    int rampFrames() const { return int(ramp_.size()); }
+    // The gain of the ramp's k-th frame from the edge (0 is the outermost).
+    float rampGain(int k) const { return ramp_[std::size_t(k)]; }
+
+private:
+    struct Impl;
+    explicit WavStream(std::unique_ptr<Impl> impl, AudioFormat out);
+    void fill(int outFrames);
+    void finish();
+    void applyRamps(std::int16_t* out, int frames, std::int64_t leftAfter);
+
+    std::unique_ptr<Impl> d_;
+    AudioFormat out_;
+    std::vector<float> ramp_;
+    std::int64_t played_ = 0;      // output frames since the play began
+    std::int64_t fileFrames_ = 0;  // frames read from the file in this play
+    std::int64_t totalFrames_ = 0; // the play's length in output frames, once flushed
+    bool flushed_ = false;     // the file's last frame is in the converter
+    bool ended_ = false;
+};

@@ -1,0 +1,111 @@
+// The real back end through a real sound server, as on a Debian desktop: a
+// PulseAudio daemon the test starts itself, with a null sink whose output is
+// recorded from its monitor. The loop is heard again and again without a
+// click at the seam, and when the server dies and comes back, so does the
+// music. Skipped where PulseAudio is not installed.
+#include "Capture.h"
+#include "PulseServer.h"
+#include "WavFixture.h"
+#include "music/Bgm.h"
+#include "music/Mci.h"
+#include "music/SdlAudioBackend.h"
+#include "music/WavStream.h"
+
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <QTest>
+#include <memory>
+
+namespace {
+
+// The sink's rate, which the back end takes for its own: the server then
+// passes the samples through as they are, and the recording holds them.
+constexpr int kRate = 48000;
+constexpr int kRamp = kRate * WavStream::kRampMs / 1000;
+
+}  // namespace
+
+class TestMusicPulse : public QObject {
+    Q_OBJECT
+
+    QTemporaryDir dir_;
+    std::unique_ptr<PulseServer> pulse_;
+
+    QString path(const QString& name) const { return dir_.filePath(name); }
+
+private slots:
+    void initTestCase()
+    {
+        if (!PulseServer::installed())
+            QSKIP("PulseAudio (pulseaudio, pactl, parec) is not installed");
+        QVERIFY(dir_.isValid());
+        pulse_ = std::make_unique<PulseServer>(dir_.filePath(QStringLiteral("pulse")), kRate);
+        QVERIFY2(pulse_->start(), "the PulseAudio daemon did not start");
+        pulse_->useInThisProcess();
+    }
+
+    // A tone that begins and ends at its peak, looped by the game's poll:
+    // heard at least four times, each play whole, the seam a fade with a
+    // short silence and no step bigger than the tone's own.
+    void loopsWithoutAClick()
+    {
+        const QByteArray tone = tonePcm(kRate * 3 / 10 + 37, 2, kRate, 110, 0.5);
+        const QString wav = path(QStringLiteral("tone.wav"));
+        QVERIFY(writeFile(wav, wavFile(tone, kRate, 2)));
+        const QString recording = path(QStringLiteral("tone.raw"));
+        QVERIFY(pulse_->record(recording));
+        {
+            Mci mci(makeSdlAudioBackend());
+            Bgm bgm(mci);
+            bgm.BgmOpen(wav);
+            bgm.BgmOn = true;
+            bgm.BgmPlay();
+            capture::poll(bgm, [&] { return QFileInfo(recording).size() > 7 * tone.size(); }, 20000);
+        }
+        pulse_->stopRecording();
+        const QByteArray out = capture::readAll(recording);
+        QStringList problems;
+        const QList<qsizetype> at = capture::plays(tone, out, kRamp, &problems);
+        QVERIFY2(at.size() >= 4, qPrintable(QStringLiteral("%1 plays heard whole").arg(at.size())));
+        const QList<double> gaps = capture::gaps(at, capture::frames(tone), out, kRate, &problems);
+        QVERIFY2(problems.isEmpty(), qPrintable(problems.join(QLatin1Char('\n'))));
+        for (double g : gaps)
+            QVERIFY2(g < 25, qPrintable(QStringLiteral("a silence of %1 ms").arg(g)));
+        // A 110 Hz tone at half scale steps by 0.7 % of full scale; a hard
+        // cut at the seam would step by up to 50 %.
+        const double step = capture::largestStep(out, at.first(), at.last() + capture::frames(tone));
+        QVERIFY2(step < 0.02, qPrintable(QStringLiteral("a step of %1 % of full scale").arg(step * 100)));
+    }
+
+    // The server dies while the music plays and is started again: the back
+    // end opens a new stream on its own, and the loop is heard again within
+    // a few seconds, the game's poll going on all the while.
+    void comesBackAfterTheServerRestarts()
+    {
+        const QByteArray noise = noisePcm(kRate / 4 + 11, 2, 21);
+        const QString wav = path(QStringLiteral("noise.wav"));
+        QVERIFY(writeFile(wav, wavFile(noise, kRate, 2)));
+        const QString before = path(QStringLiteral("before.raw")), after = path(QStringLiteral("after.raw"));
+        Mci mci(makeSdlAudioBackend());
+        Bgm bgm(mci);
+        bgm.BgmOpen(wav);
+        bgm.BgmOn = true;
+        bgm.BgmPlay();
+        QVERIFY(pulse_->record(before));
+        auto heard = [&](const QString& file, int times) {
+            QStringList ignored;
+            return capture::plays(noise, capture::readAll(file), kRamp, &ignored).size() >= times;
+        };
+        QVERIFY2(capture::poll(bgm, [&] { return heard(before, 2); }, 10000), "not heard before the restart");
+        pulse_->stopRecording();
+        pulse_->kill();
+        // Some ticks with no server at all.
+        capture::poll(bgm, [] { return false; }, 300);
+        QVERIFY2(pulse_->start(), "the PulseAudio daemon did not start again");
+        QVERIFY(pulse_->record(after));
+        QVERIFY2(capture::poll(bgm, [&] { return heard(after, 2); }, 10000), "not heard after the restart");
+    }
+};
+
+QTEST_GUILESS_MAIN(TestMusicPulse)
+#include "test_music_pulse.moc"
