@@ -70,6 +70,51 @@ def extension_chain(n):
     return head + (comment + app + unknown + gce) * n + image + end
 
 
+def wav(fmt_tag, channels, rate, bits, data, extra=b"", chunks=b"", block=None):
+    """A RIFF WAVE file: its fmt chunk (with `extra` after the 16 bytes), any
+    other `chunks`, and its data chunk."""
+    block = block or channels * bits // 8
+    fmt = struct.pack("<HHIIHH", fmt_tag, channels, rate, rate * block, block, bits) + extra
+    body = b"WAVE" + b"fmt " + struct.pack("<I", len(fmt)) + fmt + chunks
+    body += b"data" + struct.pack("<I", len(data)) + data + (b"\0" if len(data) % 2 else b"")
+    return b"RIFF" + struct.pack("<I", len(body)) + body
+
+
+def tone16(frames, channels):
+    import math
+    return b"".join(struct.pack("<h", int(8000 * math.sin(i / 5.0))) * channels for i in range(frames))
+
+
+def ima_block(channels):
+    """One IMA ADPCM block of 256 bytes a channel, its header and noise."""
+    out = b""
+    for _ in range(channels):
+        out += struct.pack("<hBB", 0, 20, 0)
+    return out + bytes((i * 37 + 11) & 0xFF for i in range(256 * channels - 4 * channels))
+
+
+def wav_seeds():
+    ima_extra = struct.pack("<HH", 2, 505)
+    extensible = struct.pack("<HHI", 22, 24, 3) + bytes.fromhex("0100000000001000800000aa00389b71")
+    seeds = {
+        "pcm16-mono-22k": wav(1, 1, 22050, 16, tone16(300, 1)),
+        "pcm16-stereo-48k": wav(1, 2, 48000, 16, tone16(200, 2)),
+        "pcm8": wav(1, 1, 8000, 8, bytes(range(0, 256, 2)) * 2),
+        "float32": wav(3, 1, 44100, 32, b"".join(struct.pack("<f", x / 50.0 - 1.0) for x in range(100))
+                       + struct.pack("<ff", float("nan"), 1e30)),
+        "alaw": wav(6, 1, 8000, 8, bytes(range(256))),
+        "ulaw": wav(7, 2, 8000, 8, bytes(range(256))),
+        "pcm24-extensible": wav(0xFFFE, 2, 96000, 24, bytes(range(240)), extra=extensible),
+        "ima-adpcm": wav(0x11, 1, 22050, 4, ima_block(1) * 2, extra=ima_extra, block=256,
+                         chunks=b"fact" + struct.pack("<II", 4, 1010)),
+        "list-before-data": wav(1, 1, 11025, 16, tone16(100, 1), chunks=b"LIST" + struct.pack("<I", 8) + b"INFOabcd"),
+        "cut-short": wav(1, 2, 48000, 16, tone16(400, 2))[:900],
+        "claims-more": wav(1, 1, 1000, 16, tone16(50, 1))[:40] + struct.pack("<I", 0x7FFFFFF0) + tone16(50, 1),
+    }
+    # The first byte is the size of the pieces the play is read in.
+    return {name: bytes([n * 29 % 256]) + data for n, (name, data) in enumerate(seeds.items())}
+
+
 SEEDS = {
     "reader": {
         "plain": sjis(["研究所へようこそ。", "", "二行目▼"]),
@@ -110,7 +155,7 @@ SEEDS = {
         "loop": b"\x10open \"/a b/bgm.wav\" alias MIDI\0\x10play MIDI notify\0\x0fstatus MIDI mode\0"
                 b"\x00seek MIDI to start\0\xffplay MIDI from 0\0\x05status midi mode\0\x10close MIDI notify\0",
         "bad-open": b"\x10open \"/bad\" alias MIDI\0\x10status MIDI mode\0\x10play MIDI\0",
-    },
+    },    "wav": wav_seeds(),
 }
 
 

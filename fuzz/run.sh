@@ -12,7 +12,7 @@ export ASAN_OPTIONS=halt_on_error=1:detect_leaks=1
 export UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1
 mkdir -p "$build/fuzz-out"
 pids=
-for t in reader engine picture mci; do
+for t in reader engine picture mci wav; do
   mkdir -p "$build/fuzz-corpus/$t"
   dict=
   [ -f "$src/$t.dict" ] && dict=-dict=$src/$t.dict

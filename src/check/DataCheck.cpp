@@ -546,8 +546,8 @@ private:
         const QString why = QString::fromUtf8(SDL_GetError());
         add(file, 0,
             QStringLiteral("the game cannot play it%1: it needs a RIFF WAVE file with a \"fmt \" and a "
-                           "\"data\" chunk, in a codec SDL_mixer decodes (PCM, float, A-law, mu-law, "
-                           "MS or IMA ADPCM), holding some sound; the game plays no music")
+                           "\"data\" chunk, in a codec libsndfile decodes (PCM, float, A-law, mu-law, "
+                           "MS or IMA ADPCM, GSM 6.10), holding some sound; the game plays no music")
                 .arg(why.isEmpty() ? QString() : QStringLiteral(" (%1)").arg(why)));
     }
 

@@ -78,9 +78,10 @@ std::unique_ptr<WavStream> WavStream::open(std::unique_ptr<QIODevice> file, Audi
         return refuse(QStringLiteral("%1 channels (at most %2)").arg(i.channels).arg(kMaxChannels));
     if (i.samplerate < kMinRate || i.samplerate > kMaxRate)
         return refuse(QStringLiteral("a rate of %1 Hz (%2 to %3)").arg(i.samplerate).arg(kMinRate).arg(kMaxRate));
-    // A file with no sound in it would be restarted on every buffer.
-    if (i.frames <= 0)
-        return refuse(QStringLiteral("no sound"));
+    // A file with no sound in it, or less than a millisecond of it, would
+    // be restarted on every buffer.
+    if (i.frames <= 0 || i.frames * 1000 < i.samplerate)
+        return refuse(QStringLiteral("less than a millisecond of sound"));
     // Float files may hold samples beyond full scale: clipped, not wrapped.
     sf_command(d->sf, SFC_SET_CLIPPING, nullptr, SF_TRUE);
     d->convert = SDL_NewAudioStream(AUDIO_S16SYS, Uint8(i.channels), i.samplerate, AUDIO_S16SYS,

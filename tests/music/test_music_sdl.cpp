@@ -344,7 +344,6 @@ private slots:
         if (sox().isEmpty())
             QSKIP("sox is not installed: it makes the WAV variants");
         const QString base = path(QStringLiteral("base.wav")), file = path(QStringLiteral("variant.wav"));
-        // Not shorter: SDL_mixer plays nothing of some very short resampled files.
         QVERIFY(writeFile(base, wavFile(noisePcm(kRate * 3 / 10, 2, 6), kRate, 2)));
         QCOMPARE(QProcess::execute(sox(), QStringList{"-V1", base} + options + QStringList{file}), 0);
         QCOMPARE(playOnce(file), Played::expected(plays));
