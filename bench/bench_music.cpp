@@ -9,14 +9,15 @@
 //   music:  the game's window with the music looping through SDL
 // under Qt's GLib dispatcher and under its own UNIX one (QT_NO_GLIB=1).
 // The output goes to SDL's disk driver at real-time pace; the music is a
-// 2-second noise loop in the format of the game's bgm.wav, so its restarts
-// can be found in the capture as the only silences.
+// 2-second noise loop in the format of the game's bgm.wav, whose every play
+// can be found whole in the capture.
 //
 //   bench_music [--runs N] [--seconds S]
 #include "WavFixture.h"
 #include "app/Fom.h"
 #include "music/Mci.h"
 #include "music/SdlAudioBackend.h"
+#include "music/WavStream.h"
 
 #include <QAbstractEventDispatcher>
 #include <QApplication>
@@ -30,6 +31,7 @@
 #include <cstdio>
 #include <ctime>
 #include <memory>
+#include <vector>
 
 namespace {
 
@@ -59,25 +61,33 @@ void writeNoiseLoop(const QString& path)
     writeFile(path, wavFile(noisePcm(int(kLoopRate * kLoopSeconds), 1, 12345), kLoopRate, 1));
 }
 
-// The silences between stretches of sound in a capture, in milliseconds.
-QList<double> restartGaps(const QString& capture)
+// The silences at each restart in a capture, in milliseconds: where each
+// whole play of `wav` lies is found from the play as the back end's decoder
+// makes it (its fades included), and the gaps are what lies between.
+QList<double> restartGaps(const QString& capture, const QString& wav)
 {
     QFile f(capture);
-    if (!f.open(QIODevice::ReadOnly))
+    auto file = std::make_unique<QFile>(wav);
+    if (!f.open(QIODevice::ReadOnly) || !file->open(QIODevice::ReadOnly))
         return {};
-    const QByteArray raw = f.readAll();
-    const auto* s = reinterpret_cast<const qint16*>(raw.constData());
-    const qsizetype frames = raw.size() / 4;
-    QList<double> gaps;
-    qsizetype lastSound = -1;
-    for (qsizetype i = 0; i < frames; ++i) {
-        if (s[2 * i] == 0 && s[2 * i + 1] == 0)
-            continue;
-        // Resampled noise holds no run of 16 silent frames of its own.
-        if (lastSound >= 0 && i - lastSound - 1 >= 16)
-            gaps << double(i - lastSound - 1) * 1000.0 / kOutRate;
-        lastSound = i;
+    auto stream = WavStream::open(std::move(file), AudioFormat{kOutRate, 2});
+    if (!stream)
+        return {};
+    QByteArray play;
+    std::vector<std::int16_t> buf(2 * 4096);
+    while (!stream->atEnd()) {
+        const int n = stream->read(buf.data(), 4096);
+        play.append(reinterpret_cast<const char*>(buf.data()), n * 4);
     }
+    const QByteArray raw = f.readAll();
+    const qsizetype frames = play.size() / 4;
+    QList<qsizetype> at;
+    for (qsizetype i = raw.indexOf(play); i >= 0; i = raw.indexOf(play, i + 1))
+        if (i % 4 == 0)
+            at << i / 4;
+    QList<double> gaps;
+    for (qsizetype i = 1; i < at.size(); ++i)
+        gaps << double(at[i] - at[i - 1] - frames) * 1000.0 / kOutRate;
     return gaps;
 }
 
@@ -200,7 +210,7 @@ int parent(int runs, int seconds, int argc, char** argv)
                 making[v] << s.makeMs;
                 name = s.dispatcher;
                 if (v == QLatin1String("music"))
-                    gaps << restartGaps(capture);
+                    gaps << restartGaps(capture, dir.filePath(QStringLiteral("bgm.wav")));
             }
         }
         musicCpu[noGlib] = median(cpu[QStringLiteral("music")]);

@@ -134,6 +134,65 @@ class Display:
         self.xvfb.wait()
 
 
+class Pulse:
+    """A PulseAudio daemon of the suite's own with a null sink, as on a Debian
+    desktop (the sink at the daemon's default rate, 44.1 kHz), for the
+    programs to play through; its socket and state live in a folder of its
+    own. CPU figures are read from its threads like the programs'."""
+
+    def __init__(self):
+        self.dir = tempfile.mkdtemp(prefix="mokero-bench-pulse-")
+        for sub in ("home", "run", "state"):
+            os.makedirs(os.path.join(self.dir, sub), mode=0o700)
+        self.server = "unix:%s/native" % self.dir
+        env = dict(os.environ, HOME=os.path.join(self.dir, "home"), XDG_RUNTIME_DIR=os.path.join(self.dir, "run"),
+                   XDG_CONFIG_HOME=os.path.join(self.dir, "home"), PULSE_STATE_PATH=os.path.join(self.dir, "state"),
+                   PULSE_RUNTIME_PATH=os.path.join(self.dir, "run"))
+        env.pop("PULSE_SERVER", None)
+        self.p = subprocess.Popen(
+            ["pulseaudio", "-n", "--daemonize=no", "--exit-idle-time=-1", "--use-pid-file=no", "--realtime=no",
+             "--high-priority=no", "--log-level=error",
+             "--load=module-native-protocol-unix auth-anonymous=1 socket=%s/native" % self.dir,
+             "--load=module-null-sink sink_name=bench"],
+            env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        for _ in range(300):
+            if self.pactl("info") is not None:
+                return
+            time.sleep(0.05)
+        sys.exit("the PulseAudio daemon did not start")
+
+    def pactl(self, *args):
+        r = subprocess.run(["pactl", "--server=" + self.server] + list(args), capture_output=True, text=True)
+        return r.stdout if r.returncode == 0 else None
+
+    def client_env(self, env, sdl1=False):
+        """`env` changed so that SDL plays through this server (SDL 1.2 calls
+        the driver by another name)."""
+        out = dict(env, SDL_AUDIODRIVER="pulse" if sdl1 else "pulseaudio", PULSE_SERVER=self.server,
+                   PULSE_COOKIE=os.path.join(self.dir, "cookie"))
+        out.pop("PULSE_LATENCY_MSEC", None)
+        return out
+
+    def buffer_ms(self, pid):
+        """The stream buffer the server reports for the program's playback
+        streams, in ms (the largest if there are several)."""
+        out, found, latency = self.pactl("list", "sink-inputs") or "", [], None
+        for line in out.splitlines() + ["Sink Input #end"]:
+            line = line.strip()
+            if line.startswith("Sink Input #"):
+                latency = None
+            elif line.startswith("Buffer Latency:"):
+                latency = int(line.split()[2]) / 1000.0
+            elif line == 'application.process.id = "%d"' % pid and latency is not None:
+                found.append(latency)
+        return max(found) if found else None
+
+    def close(self):
+        self.p.terminate()
+        self.p.wait()
+        shutil.rmtree(self.dir, ignore_errors=True)
+
+
 class Watcher:
     def __init__(self, exe, env):
         self.p = subprocess.Popen([exe], stdin=subprocess.PIPE, stdout=subprocess.PIPE, text=True, env=env)
@@ -177,6 +236,58 @@ def cpu_ns(pid):
     except OSError:
         pass
     return total
+
+
+def thread_switches(pid):
+    """Context switches so far of each of the process's threads other than
+    the main one: {tid: (name, waits in poll, switches)}."""
+    out = {}
+    try:
+        for tid in os.listdir("/proc/%d/task" % pid):
+            if int(tid) == pid:
+                continue
+            try:
+                with open("/proc/%d/task/%s/status" % (pid, tid)) as f:
+                    fields = dict(l.split(":", 1) for l in f if ":" in l)
+                with open("/proc/%d/task/%s/wchan" % (pid, tid)) as f:
+                    polls = "poll" in f.read()
+                out[tid] = (fields["Name"].strip(), polls,
+                            int(fields["voluntary_ctxt_switches"]) + int(fields["nonvoluntary_ctxt_switches"]))
+            except (OSError, ValueError, KeyError):
+                pass
+    except OSError:
+        pass
+    return out
+
+
+def audio_wakeups(before, after, seconds):
+    """Wake-ups per second of the audio thread between two thread_switches():
+    SDL 2's, which it names; SDL 1.2 names none, and its audio thread is the
+    one that waits in poll() on the server's socket (its timer thread sleeps
+    in nanosleep)."""
+    deltas = [(name, polls, n - before[tid][2]) for tid, (name, polls, n) in after.items() if tid in before]
+    named = [d for name, _, d in deltas if name.startswith("SDLAudio")]
+    polling = [d for name, polls, d in deltas if polls]
+    return sum(named or polling) / seconds
+
+
+def pulse_idle(pid, pulse, seconds):
+    """Idle figures of one program playing through the server: its own CPU
+    and the server's (% of a core), its audio thread's wake-ups per second
+    and the stream buffer the server reports."""
+    c0, s0, w0, t0 = cpu_ns(pid), cpu_ns(pulse.p.pid), thread_switches(pid), time.monotonic_ns()
+    time.sleep(seconds)
+    c1, s1, w1, t1 = cpu_ns(pid), cpu_ns(pulse.p.pid), thread_switches(pid), time.monotonic_ns()
+    return {"own": 100.0 * (c1 - c0) / (t1 - t0), "server": 100.0 * (s1 - s0) / (t1 - t0),
+            "wakeups": audio_wakeups(w0, w1, (t1 - t0) / 1e9), "buffer": pulse.buffer_ms(pid)}
+
+
+def server_idle(pulse, seconds):
+    """The server's own CPU with no program playing: what each program adds
+    is measured above this."""
+    s0, t0 = cpu_ns(pulse.p.pid), time.monotonic_ns()
+    time.sleep(seconds)
+    return 100.0 * (cpu_ns(pulse.p.pid) - s0) / (time.monotonic_ns() - t0)
 
 
 def rss_mb(pid):
@@ -294,6 +405,69 @@ def run_peer(d, w, folder, idle_s, results):
         prog.stop()
 
 
+def run_pulse(d, w, pulse, ours_dir, ref, peer_dir, geo, idle_s, results):
+    """Idle at a page end, the music looping, through the server: the game,
+    the bare window with its 1 ms timer and the peer, in turns, and the
+    server alone."""
+    tx, ty, tw, th = geo["text"]
+    progs = [("ours", [os.path.join(ours_dir, "mokero")], ours_dir, geo["text"], dict(dark=20, light=tw * th // 2)),
+             ("bare", [ref, "--timer", line_text(1)], None, geo["text"], dict(dark=20, light=tw * th // 2))]
+    if peer_dir:
+        progs.append(("peer", [PEER, "--window", "-r", peer_dir], peer_dir, (0, 0, 800, 600), dict(light=30)))
+    for name, argv, cwd, region, look in progs:
+        prog = Program(argv, pulse.client_env(d.env, sdl1=name == "peer"), cwd=cwd)
+        try:
+            w.wait(region, **look)
+            time.sleep(1.0)
+            results[name].append(pulse_idle(prog.p.pid, pulse, idle_s))
+        finally:
+            prog.stop()
+        time.sleep(0.5)  # the server settles after the stream has gone
+    results["server"].append(server_idle(pulse, idle_s))
+
+
+def pulse_table(res):
+    """The table of the runs through the server, from the medians."""
+    def m(name, key):
+        return med([r[key] for r in res[name] if r.get(key) is not None])
+
+    base = med(res["server"]) or 0.0
+    fig = {}
+    for name in ("ours", "bare", "peer"):
+        own = m(name, "own")
+        added = None if not res[name] else med([r["server"] - base for r in res[name]])
+        if name == "bare":
+            added = 0.0
+        fig[name] = {"own": own, "added": added,
+                     "sum": None if own is None or added is None else own + added,
+                     "wakeups": m(name, "wakeups") if name != "bare" else None,
+                     "buffer": m(name, "buffer") if name != "bare" else None}
+    o, b, p = fig["ours"], fig["bare"], fig["peer"]
+
+    def ratio(x, y):
+        return "—" if x is None or not y else "%.2f×" % (x / y)
+
+    def holds(c):
+        return "—" if c is None else ("yes" if c else "**no**")
+
+    rows = [
+        ("the program's own CPU (% of a core)", "own", 2, ratio(o["own"], b["own"]), "≤ 1.25× bare",
+         holds(None if o["own"] is None or not b["own"] else o["own"] <= 1.25 * b["own"])),
+        ("added to the sound server's CPU (%)", "added", 2, "", "", ""),
+        ("the two together (%)", "sum", 2, ratio(o["sum"], p["sum"]) + " peer", "≤ peer",
+         holds(None if o["sum"] is None or p["sum"] is None else o["sum"] <= p["sum"])),
+        ("audio thread wake-ups per second", "wakeups", 0, ratio(o["wakeups"], p["wakeups"]) + " peer", "", ""),
+        ("stream buffer the server reports (ms)", "buffer", 1, "", "", ""),
+    ]
+    text = ("| idle at a page end, music looping, through PulseAudio | mokero | bare Qt window + 1 ms timer "
+            "| onscripter | ratio | goal | holds |\n|---|---:|---:|---:|---:|---|---|\n")
+    for label, key, digits, r, goal, ok in rows:
+        text += "| %s | %s | %s | %s | %s | %s | %s |\n" % (
+            label, fmt(o[key], digits), fmt(b[key], digits), fmt(p[key], digits), r or "—", goal, ok)
+    text += "\nThe server alone, with no stream: %s %% of a core.\n" % fmt(base, 2)
+    return text
+
+
 # ---- in-process figures ----
 
 def key_values(out):
@@ -347,6 +521,7 @@ def main():
     ap.add_argument("--idle-seconds", type=float, default=5.0)
     ap.add_argument("--quick", action="store_true", help="one run, short idle samples")
     ap.add_argument("--markdown", help="also write the table to this file")
+    ap.add_argument("--only", choices=["pulse"], help="only the idle runs through PulseAudio")
     a = ap.parse_args()
     if a.quick:
         a.runs, a.idle_seconds = 1, 2.0
@@ -360,6 +535,11 @@ def main():
     have_peer = os.path.exists(PEER) and peer_font() is not None
     if not have_peer:
         print("note: no %s or no Japanese TTF font; the peer's column stays empty" % PEER)
+    have_pulse = shutil.which("pulseaudio") is not None and shutil.which("pactl") is not None
+    if not have_pulse:
+        print("note: no pulseaudio or pactl; the runs through a sound server are left out")
+        if a.only == "pulse":
+            sys.exit(1)
 
     tmp = tempfile.mkdtemp(prefix="mokero-bench-")
     wav = os.path.join(tmp, "loop.wav")
@@ -372,6 +552,8 @@ def main():
            for c in cols}
     d = Display()
     w = Watcher(exe["screenwatch"], d.env)
+    pulse = Pulse() if have_pulse else None
+    pres = {k: [] for k in ("ours", "bare", "peer", "server")}
     inproc = {"latency": [], "lat90": [], "rss_first": [], "rss_c1": [], "rss_c10": [], "rss_last": [],
               "rss_peak": []}
     try:
@@ -379,6 +561,11 @@ def main():
             # Run 0 warms the disk cache and the font caches and is not counted.
             target = res if run > 0 else {c: {k: [] for k in res[c]} for c in cols}
             print("run %d of %d" % (run, a.runs), file=sys.stderr, flush=True)
+            if pulse:
+                run_pulse(d, w, pulse, ours_dir, exe["bench_reference"], peer_dir, geo, a.idle_seconds,
+                          pres if run > 0 else {k: [] for k in pres})
+            if a.only == "pulse":
+                continue
             run_starts(d, w, ours_dir, exe["bench_reference"], peer_dir, geo, target, 3)
             run_ours(d, w, ours_dir, geo, a.idle_seconds, target["ours"])
             run_reference(d, w, exe["bench_reference"], geo, a.idle_seconds, target["bare"])
@@ -389,6 +576,17 @@ def main():
             lat = run_game_mode(exe["bench_game"], d.env, ["latency", ours_dir, "20"])
             inproc["latency"].append(lat.get("latency_ms"))
             inproc["lat90"].append(lat.get("latency_p90_ms"))
+        if a.only == "pulse":
+            text = ("%s, %d cores, medians of %d runs\n\n" % (datetime.date.today().isoformat(), os.cpu_count(),
+                                                             a.runs)) + pulse_table(pres)
+            for c in ("ours", "bare", "peer"):
+                print("%s: %s" % (c, " ".join("%.2f+%.2f" % (r["own"], r["server"]) for r in pres[c])),
+                      file=sys.stderr)
+            print(text)
+            if a.markdown:
+                with open(a.markdown, "w") as f:
+                    f.write(text)
+            return
         cyc = run_game_mode(exe["bench_game"], d.env, ["cycles", os.path.join(REPO, "data"), "100"])
         inproc["rss_first"].append(cyc.get("rss_first_mb"))
         inproc["rss_c1"].append(cyc.get("rss_cycle1_mb"))
@@ -398,6 +596,10 @@ def main():
     finally:
         w.close()
         d.close()
+        if pulse:
+            pulse.close()
+        if a.only:
+            shutil.rmtree(tmp, ignore_errors=True)
     print("micro-benchmarks", file=sys.stderr, flush=True)
     mic = micro(exe["bench_micro"], 3 if a.quick else 7)
     shutil.rmtree(tmp, ignore_errors=True)
@@ -463,6 +665,8 @@ def main():
     stamp = ("%s, %d cores, medians of %d runs (start-up: %d starts of each; micro-benchmarks: %d repetitions)"
              % (datetime.date.today().isoformat(), os.cpu_count(), a.runs, 3 * a.runs, 3 if a.quick else 7))
     text = stamp + "\n\n" + head + body
+    if pulse:
+        text += "\n" + pulse_table(pres)
     print(text)
     if a.markdown:
         with open(a.markdown, "w") as f:

@@ -1,14 +1,12 @@
 #include "app/GameTimer.h"
 
+#include <QTimerEvent>
 #include <algorithm>
 
 GameTimer::GameTimer(const QString& name, bool enabled, int intervalMs, QObject* parent)
     : QObject(parent), enabled_(enabled), interval_(intervalMs < 0 ? 0 : intervalMs)
 {
     setObjectName(name);
-    timer_.setTimerType(Qt::PreciseTimer);
-    timer_.setSingleShot(true);
-    connect(&timer_, &QTimer::timeout, this, &GameTimer::fire);
     clock_.start();
     rearm();
 }
@@ -33,17 +31,19 @@ void GameTimer::rearm()
     if (enabled_ && interval_ > 0) {
         startNs_ = clock_.nsecsElapsed();
         next_ = 1;
-        periodic(true);
-        timer_.start(interval_);
-    } else {
-        timer_.stop();
+        arm(interval_, true);
+    } else if (timerId_) {
+        killTimer(timerId_);
+        timerId_ = 0;
     }
 }
 
-void GameTimer::periodic(bool on)
+void GameTimer::arm(int ms, bool periodic)
 {
-    timer_.setSingleShot(!on);
-    periodic_ = on;
+    if (timerId_)
+        killTimer(timerId_);
+    timerId_ = startTimer(ms, Qt::PreciseTimer);
+    periodic_ = periodic;
     resume_ = false;
 }
 
@@ -58,6 +58,14 @@ int GameTimer::delayFor(qint64& startNs, qint64& next, int intervalMs, qint64 no
     }
     const qint64 wait = due - nowNs;
     return wait <= 0 ? 0 : int((wait + 500'000) / 1'000'000);
+}
+
+void GameTimer::timerEvent(QTimerEvent* event)
+{
+    if (event->timerId() == timerId_)
+        fire();
+    else
+        QObject::timerEvent(event);
 }
 
 void GameTimer::fire()
@@ -75,13 +83,11 @@ void GameTimer::fire()
     if (resume_ && !behind) {
         // Caught up and ticking on time again: back to a periodic timer, in
         // the schedule's phase give or take this tick's lateness.
-        periodic(true);
-        timer_.start(interval_);
+        arm(interval_, true);
         return;
     }
     // Behind (or catching up): one tick at a time, each when it is due.
-    periodic(false);
     const int wait = delayFor(startNs_, next_, interval_, now);
+    arm(wait, false);
     resume_ = wait > 0;
-    timer_.start(wait);
 }

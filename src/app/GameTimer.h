@@ -5,15 +5,16 @@
 // Ticks keep to a fixed schedule: the n-th tick is due n intervals after the
 // count was last restarted, so a 1 ms timer really ticks 1000 times a second
 // instead of losing the event loop's lateness at every period. While it is on
-// time a periodic QTimer keeps the schedule (Qt's precise timers add the
+// time a periodic Qt timer keeps the schedule (Qt's precise timers add the
 // interval to the last due time); only a tick that finds the schedule behind
 // switches to one-shot waits until it has caught up, because arming a timer
-// anew at every 1 ms tick is a measurable part of the tick's cost.
+// anew at every 1 ms tick is a measurable part of the tick's cost. The timer
+// is the object's own (startTimer), not a QTimer, which would add a signal
+// to every tick.
 #pragma once
 
 #include <QElapsedTimer>
 #include <QObject>
-#include <QTimer>
 
 class GameTimer : public QObject {
     Q_OBJECT
@@ -26,7 +27,7 @@ public:
     void setInterval(int ms);
 
     // True while ticks are actually being delivered (enabled and interval > 0).
-    bool isTicking() const { return timer_.isActive(); }
+    bool isTicking() const { return timerId_ != 0; }
 
     // The wait before the next tick, in ms, for the tick numbered `next`
     // (1 = the first after the restart) of a schedule that began at
@@ -45,17 +46,21 @@ public:
 signals:
     void Timer();
 
+protected:
+    void timerEvent(QTimerEvent* event) override;
+
 private:
     void rearm();
     void fire();
-    void periodic(bool on);
+    // Arms the Qt timer anew, to fire every `ms` (periodic) or once after it.
+    void arm(int ms, bool periodic);
 
-    QTimer timer_;
+    int timerId_ = 0;
     QElapsedTimer clock_;
     qint64 startNs_ = 0;
     qint64 next_ = 1;
     quint64 generation_ = 0;
-    bool periodic_ = true;  // timer_ repeats by itself, in the schedule's phase
+    bool periodic_ = true;  // the Qt timer repeats by itself, in the schedule's phase
     bool resume_ = false;   // the one-shot wait now running ends the catch-up
     bool enabled_;
     int interval_;

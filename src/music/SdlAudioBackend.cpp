@@ -24,12 +24,17 @@ constexpr int kChannels = 2;
 // Used when the system does not say at what rate its output runs; at the
 // output's own rate nothing resamples the music a second time.
 constexpr int kDefaultRate = 48000;
-// One buffer of the audio thread. The music restarts on the buffer after
-// the one it ended in, so this bounds the silence at each restart.
+// One buffer of the audio thread. A restart that comes too late for the
+// buffer the music ended in is heard at the next one, so this bounds the
+// silence at a restart when the game is busy.
 constexpr int kBufferMs = 20;
+// How long the audio thread waits at the end of a play for the poll's
+// restart, which comes within a tick or two of the 1 ms poll.
+constexpr auto kRestartWait = std::chrono::milliseconds(5);
 // PulseAudio otherwise gets one buffer's worth of stream latency, and it and
-// the audio thread then wake about 250 times a second; with this, about 50.
-constexpr const char* kPulseLatencyMs = "100";
+// the audio thread then wake about 250 times a second; with this (it grants
+// about 120 ms), about 20.
+constexpr const char* kPulseLatencyMs = "200";
 // How often a device that plays is looked at, and how often a lost one is
 // opened again.
 constexpr auto kWatchEvery = std::chrono::milliseconds(500);
@@ -112,6 +117,7 @@ public:
             feeding_ = false;
             old = std::move(stream_);
         }
+        restarted_.notify_all();
         playing_ = false;
         atEnd_ = false;
     }
@@ -130,6 +136,7 @@ public:
             ++generation_;
             feeding_ = true;
         }
+        restarted_.notify_all();
         playing_ = true;
         atEnd_ = false;
         return true;
@@ -244,13 +251,22 @@ private:
     void feed(std::int16_t* out, int bytes)
     {
         std::memset(out, 0, std::size_t(bytes));
-        std::lock_guard lock(feed_);
-        if (!feeding_ || !stream_)
-            return;
         const int frames = bytes / (2 * format_.channels);
-        if (stream_->read(out, frames) < frames || stream_->atEnd()) {
+        int done = 0;
+        std::unique_lock lock(feed_);
+        while (feeding_ && stream_ && done < frames) {
+            done += stream_->read(out + done * format_.channels, frames - done);
+            if (!stream_->atEnd())
+                break;  // the buffer is full
             feeding_ = false;
             ended_.store(generation_, std::memory_order_release);
+            if (done == frames)
+                break;
+            // The poll, a tick or two away, will start the music again: wait
+            // for it a little, so that the next play follows in this buffer
+            // rather than after it (the server holds far more than this).
+            const std::uint32_t ended = generation_;
+            restarted_.wait_for(lock, kRestartWait, [&] { return feeding_ || generation_ != ended || !stream_; });
         }
     }
 
@@ -264,6 +280,7 @@ private:
     bool feeding_ = false;           // the audio thread plays stream_
     std::uint32_t generation_ = 0;   // counts the plays begun
     std::atomic<std::uint32_t> ended_{0};  // the play that has reached its end
+    std::condition_variable restarted_;    // a play has begun, or the file is gone
 
     // The game's thread alone.
     bool playing_ = false;

@@ -208,8 +208,8 @@ private slots:
         for (double g : gaps)
             text << QString::number(g, 'f', 1);
         qInfo("silence at each restart: %s ms", qPrintable(text.join(QStringLiteral(", "))));
-        // A restart comes at the first buffer after the end unless the poll
-        // was held up: the size of the buffer sets the shortest silence.
+        // The restart follows at once, in the buffer the music ended in,
+        // unless the poll was held up, and then at the next buffer.
         QVERIFY2(*std::min_element(gaps.begin(), gaps.end()) < 25, qPrintable(text.join(QStringLiteral(", "))));
     }
 
@@ -304,6 +304,7 @@ private slots:
             QVERIFY(waitUntilStopped(mci));
             QCOMPARE(send("play MIDI notify"), 0u);
             QVERIFY(waitUntilStopped(mci, 0));
+            QThread::msleep(50);  // so that the two plays lie apart in the capture
             QCOMPARE(send("seek MIDI to start"), 0u);
             QCOMPARE(send("play MIDI notify"), 0u);
             QVERIFY(waitUntilStopped(mci));
