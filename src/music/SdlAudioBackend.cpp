@@ -1,11 +1,13 @@
 #include "music/SdlAudioBackend.h"
 
 #include "core/Guards.h"
+#include "music/MciCommand.h"
 #include "music/WavStream.h"
 
 #include <QFile>
 #include <QString>
 #include <SDL.h>
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
@@ -164,6 +166,14 @@ public:
         return hasStream() ? AudioMode::Stopped : AudioMode::NotReady;
     }
 
+    // Applied by the audio thread to every buffer from the next one on; the
+    // music plays on at its pace whatever the level.
+    bool setVolume(std::uint32_t perMille) override
+    {
+        volume_.store(int(std::min(perMille, kFullVolume)), std::memory_order_relaxed);
+        return true;
+    }
+
 private:
     enum class Device { Untried, Open, Failed };
 
@@ -268,6 +278,11 @@ private:
             const std::uint32_t ended = generation_;
             restarted_.wait_for(lock, kRestartWait, [&] { return feeding_ || generation_ != ended || !stream_; });
         }
+        const int volume = volume_.load(std::memory_order_relaxed);
+        if (volume < int(kFullVolume)) {
+            for (int i = 0; i < done * format_.channels; ++i)
+                out[i] = std::int16_t(out[i] * volume / int(kFullVolume));
+        }
     }
 
     AudioFormat format_{kDefaultRate, kChannels};
@@ -281,6 +296,7 @@ private:
     std::uint32_t generation_ = 0;   // counts the plays begun
     std::atomic<std::uint32_t> ended_{0};  // the play that has reached its end
     std::condition_variable restarted_;    // a play has begun, or the file is gone
+    std::atomic<int> volume_{int(kFullVolume)};  // per mille
 
     // The game's thread alone.
     bool playing_ = false;

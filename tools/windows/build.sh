@@ -3,7 +3,7 @@
 # folder a player unzips: dist/mokero-windows/ and dist/mokero-windows.zip.
 #
 # Debian has the MinGW-w64 cross compiler but no Qt or SDL for Windows, so
-# qtbase, SDL2 and SDL2_mixer are built here from Debian's own source
+# qtbase, SDL2 and libsndfile are built here from Debian's own source
 # packages into a cache folder, once; later runs only rebuild the game.
 #
 #   MOKERO_WIN_CACHE  cache folder (default ~/.cache/mokero-windows)
@@ -21,7 +21,7 @@ TRIPLET=x86_64-w64-mingw32
 
 SRC=$CACHE/src          # unpacked source packages
 WORK=$CACHE/build       # their build folders
-SDL_PREFIX=$CACHE/sdl2  # SDL2 and SDL2_mixer, installed
+SDL_PREFIX=$CACHE/sdl2  # SDL2 and libsndfile, installed
 QT_PREFIX=$CACHE/qt6    # qtbase, installed
 TOOLCHAIN=$CACHE/mingw-w64-x86_64.cmake
 
@@ -95,27 +95,28 @@ cmake_cross() {  # SOURCE BUILD PREFIX [cmake options...]
   cmake --install "$build" >/dev/null
 }
 
-# --- SDL2 and SDL2_mixer: audio only is used; WAV is the only music kind.
+# --- SDL2 for the sound output, libsndfile for decoding the music: WAV is
+# the only kind, so none of its external codec libraries.
 SDL_OPTS=(-DSDL_SHARED=ON -DSDL_STATIC=OFF -DSDL_TEST=OFF -DSDL_TESTS=OFF)
-MIXER_OPTS=(-DBUILD_SHARED_LIBS=ON -DSDL2MIXER_SAMPLES=OFF -DSDL2MIXER_VENDORED=OFF
-  -DSDL2MIXER_WAVE=ON -DSDL2MIXER_FLAC=OFF -DSDL2MIXER_MOD=OFF -DSDL2MIXER_MP3=OFF
-  -DSDL2MIXER_MIDI=OFF -DSDL2MIXER_OPUS=OFF -DSDL2MIXER_VORBIS=OFF -DSDL2MIXER_CMD=OFF)
+SNDFILE_OPTS=(-DBUILD_SHARED_LIBS=ON -DBUILD_PROGRAMS=OFF -DBUILD_EXAMPLES=OFF -DBUILD_TESTING=OFF
+  -DBUILD_REGTEST=OFF -DENABLE_EXTERNAL_LIBS=OFF -DENABLE_MPEG=OFF -DENABLE_CPACK=OFF
+  -DENABLE_PACKAGE_CONFIG=ON -DINSTALL_MANPAGES=OFF)
 
 build_sdl() {
-  local sdl mixer key
-  sdl=$(source_dir libsdl2); mixer=$(source_dir libsdl2-mixer)
-  key="$(basename "$sdl") $(basename "$mixer") ${SDL_OPTS[*]} ${MIXER_OPTS[*]}"
-  if up_to_date "$SDL_PREFIX" "$key"; then log "SDL2 and SDL2_mixer: cached"; return; fi
+  local sdl sndfile key
+  sdl=$(source_dir libsdl2); sndfile=$(source_dir libsndfile)
+  key="$(basename "$sdl") $(basename "$sndfile") ${SDL_OPTS[*]} ${SNDFILE_OPTS[*]}"
+  if up_to_date "$SDL_PREFIX" "$key"; then log "SDL2 and libsndfile: cached"; return; fi
   local t=$(date +%s)
   log "building $(basename "$sdl") for Windows"
   cmake_cross "$sdl" "$WORK/sdl2" "$SDL_PREFIX" "${SDL_OPTS[@]}"
-  log "building $(basename "$mixer") for Windows"
+  log "building $(basename "$sndfile") for Windows"
   # Installed into the same prefix, so its build must not wipe SDL2.
-  local tmp=$CACHE/sdl2-mixer-install
-  cmake_cross "$mixer" "$WORK/sdl2-mixer" "$tmp" "${MIXER_OPTS[@]}" -DCMAKE_PREFIX_PATH="$SDL_PREFIX"
+  local tmp=$CACHE/sndfile-install
+  cmake_cross "$sndfile" "$WORK/sndfile" "$tmp" "${SNDFILE_OPTS[@]}"
   cp -a "$tmp"/. "$SDL_PREFIX"/ && rm -rf "$tmp"
   mark_built "$SDL_PREFIX" "$key"
-  log "SDL2 and SDL2_mixer built in $(elapsed "$t")"
+  log "SDL2 and libsndfile built in $(elapsed "$t")"
 }
 
 # --- qtbase: Core, Gui, Widgets and the Windows platform plugin. Its build
@@ -203,14 +204,15 @@ copy_imports() {  # PE FILE: copies what it imports, and what those import
 # The game's licence, and those of the libraries shipped beside it with the
 # source packages they were built from, as their licences ask.
 copy_licences() {
-  local qt sdl mixer lic=$DIST/licences
-  qt=$(source_dir qt6-base); sdl=$(source_dir libsdl2); mixer=$(source_dir libsdl2-mixer)
+  local qt sdl sndfile sndfile_dll lic=$DIST/licences
+  qt=$(source_dir qt6-base); sdl=$(source_dir libsdl2); sndfile=$(source_dir libsndfile)
+  sndfile_dll=$(cd "$SDL_PREFIX/bin" && ls -- *sndfile*.dll | head -1)
   mkdir -p "$lic"
   cp "$ROOT/LICENSE" "$DIST/LICENSE.txt"
   cp "$qt/LICENSES/LGPL-3.0-only.txt" "$lic/Qt-LGPL-3.0.txt"
   cp "$qt/LICENSES/GPL-3.0-only.txt" "$lic/Qt-GPL-3.0.txt"
   cp "$sdl/LICENSE.txt" "$lic/SDL2.txt"
-  cp "$mixer/LICENSE.txt" "$lic/SDL2_mixer.txt"
+  cp "$sndfile/COPYING" "$lic/libsndfile-LGPL-2.1.txt"
   cp /usr/share/doc/gcc-mingw-w64-x86-64-posix-runtime/copyright "$lic/MinGW-GCC-runtime.txt"
   cp /usr/share/doc/mingw-w64-x86-64-dev/copyright "$lic/MinGW-w64-winpthreads.txt"
   version() { dpkg-parsechangelog -l "$1/debian/changelog" -S Version; }
@@ -221,12 +223,12 @@ The DLLs beside mokero.exe were built from Debian 12's source packages
   Qt6Core.dll, Qt6Gui.dll, Qt6Widgets.dll, platforms/, imageformats/, styles/:
       qt6-base $(version "$qt")
   SDL2.dll:        libsdl2 $(version "$sdl")
-  SDL2_mixer.dll:  libsdl2-mixer $(version "$mixer")
+  $sndfile_dll:  libsndfile $(version "$sndfile")
   libstdc++-6.dll, libgcc_s_seh-1.dll: gcc-mingw-w64 $(dpkg-query -W -f '${source:Version}' gcc-mingw-w64-x86-64-posix-runtime)
   libwinpthread-1.dll: mingw-w64 $(dpkg-query -W -f '${source:Version}' mingw-w64-x86-64-dev)
 
-Qt is used under the LGPL 3.0; the tools that built it are in the game's
-source, tools/windows/build.sh.
+Qt is used under the LGPL 3.0 and libsndfile under the LGPL 2.1; the tools
+that built them are in the game's source, tools/windows/build.sh.
 SOURCES
 }
 
