@@ -238,21 +238,24 @@ def cpu_ns(pid):
     return total
 
 
-def thread_switches(pid):
-    """Context switches so far of each of the process's threads other than
-    the main one: {tid: (name, waits in poll, switches)}."""
+def thread_stats(pid):
+    """Each of the process's threads other than the main one, so far:
+    {tid: (name, waits in poll, context switches, CPU ns)}."""
     out = {}
     try:
         for tid in os.listdir("/proc/%d/task" % pid):
             if int(tid) == pid:
                 continue
             try:
-                with open("/proc/%d/task/%s/status" % (pid, tid)) as f:
+                base = "/proc/%d/task/%s/" % (pid, tid)
+                with open(base + "status") as f:
                     fields = dict(l.split(":", 1) for l in f if ":" in l)
-                with open("/proc/%d/task/%s/wchan" % (pid, tid)) as f:
+                with open(base + "wchan") as f:
                     polls = "poll" in f.read()
+                with open(base + "schedstat") as f:
+                    cpu = int(f.read().split()[0])
                 out[tid] = (fields["Name"].strip(), polls,
-                            int(fields["voluntary_ctxt_switches"]) + int(fields["nonvoluntary_ctxt_switches"]))
+                            int(fields["voluntary_ctxt_switches"]) + int(fields["nonvoluntary_ctxt_switches"]), cpu)
             except (OSError, ValueError, KeyError):
                 pass
     except OSError:
@@ -260,26 +263,27 @@ def thread_switches(pid):
     return out
 
 
-def audio_wakeups(before, after, seconds):
-    """Wake-ups per second of the audio thread between two thread_switches():
-    SDL 2's, which it names; SDL 1.2 names none, and its audio thread is the
-    one that waits in poll() on the server's socket (its timer thread sleeps
-    in nanosleep)."""
-    deltas = [(name, polls, n - before[tid][2]) for tid, (name, polls, n) in after.items() if tid in before]
-    named = [d for name, _, d in deltas if name.startswith("SDLAudio")]
-    polling = [d for name, polls, d in deltas if polls]
-    return sum(named or polling) / seconds
+def audio_thread(before, after, seconds):
+    """Wake-ups per second and CPU (% of a core) of the audio thread between
+    two thread_stats(): SDL 2's, which it names; SDL 1.2 names none, and its
+    audio thread is the one that waits in poll() on the server's socket (its
+    timer thread sleeps in nanosleep)."""
+    threads = [(name, polls, n - before[tid][2], cpu - before[tid][3])
+               for tid, (name, polls, n, cpu) in after.items() if tid in before]
+    audio = [t for t in threads if t[0].startswith("SDLAudio")] or [t for t in threads if t[1]]
+    return sum(t[2] for t in audio) / seconds, 100.0 * sum(t[3] for t in audio) / 1e9 / seconds
 
 
 def pulse_idle(pid, pulse, seconds):
     """Idle figures of one program playing through the server: its own CPU
     and the server's (% of a core), its audio thread's wake-ups per second
-    and the stream buffer the server reports."""
-    c0, s0, w0, t0 = cpu_ns(pid), cpu_ns(pulse.p.pid), thread_switches(pid), time.monotonic_ns()
+    and CPU, and the stream buffer the server reports."""
+    c0, s0, a0, t0 = cpu_ns(pid), cpu_ns(pulse.p.pid), thread_stats(pid), time.monotonic_ns()
     time.sleep(seconds)
-    c1, s1, w1, t1 = cpu_ns(pid), cpu_ns(pulse.p.pid), thread_switches(pid), time.monotonic_ns()
+    c1, s1, a1, t1 = cpu_ns(pid), cpu_ns(pulse.p.pid), thread_stats(pid), time.monotonic_ns()
+    wakeups, audio_cpu = audio_thread(a0, a1, (t1 - t0) / 1e9)
     return {"own": 100.0 * (c1 - c0) / (t1 - t0), "server": 100.0 * (s1 - s0) / (t1 - t0),
-            "wakeups": audio_wakeups(w0, w1, (t1 - t0) / 1e9), "buffer": pulse.buffer_ms(pid)}
+            "wakeups": wakeups, "audio": audio_cpu, "buffer": pulse.buffer_ms(pid)}
 
 
 def server_idle(pulse, seconds):
@@ -427,44 +431,54 @@ def run_pulse(d, w, pulse, ours_dir, ref, peer_dir, geo, idle_s, results):
 
 
 def pulse_table(res):
-    """The table of the runs through the server, from the medians."""
-    def m(name, key):
-        return med([r[key] for r in res[name] if r.get(key) is not None])
-
+    """The table of the runs through the server: medians of each figure, and
+    the medians of the ratios taken within each run."""
     base = med(res["server"]) or 0.0
+    rounds = list(zip(res["ours"], res["bare"], res["peer"] or [None] * len(res["ours"]), res["server"]))
+
+    def figures(r, server):
+        if r is None:
+            return None
+        added = r["server"] - server
+        return dict(r, added=added, sum=r["own"] + added)
+
+    per = [(figures(o, s), figures(b, s), figures(p, s)) for o, b, p, s in rounds]
     fig = {}
-    for name in ("ours", "bare", "peer"):
-        own = m(name, "own")
-        added = None if not res[name] else med([r["server"] - base for r in res[name]])
-        if name == "bare":
-            added = 0.0
-        fig[name] = {"own": own, "added": added,
-                     "sum": None if own is None or added is None else own + added,
-                     "wakeups": m(name, "wakeups") if name != "bare" else None,
-                     "buffer": m(name, "buffer") if name != "bare" else None}
+    for i, name in enumerate(("ours", "bare", "peer")):
+        rows = [r[i] for r in per if r[i] is not None]
+        fig[name] = {k: med([r[k] for r in rows if r.get(k) is not None]) if rows else None
+                     for k in ("own", "added", "sum", "wakeups", "audio", "buffer")}
+    fig["bare"].update(added=0.0, sum=fig["bare"]["own"], wakeups=None, audio=None, buffer=None)
+    own_ratio = med([o["own"] / b["own"] for o, b, _ in per if b["own"]])
+    sum_ratio = med([o["sum"] / p["sum"] for o, _, p in per if p and p["sum"] > 0])
+    sound_ratio = med([(o["audio"] + o["added"]) / (p["audio"] + p["added"]) for o, _, p in per
+                       if p and p["audio"] + p["added"] > 0])
     o, b, p = fig["ours"], fig["bare"], fig["peer"]
 
-    def ratio(x, y):
-        return "—" if x is None or not y else "%.2f×" % (x / y)
+    def ratio(x, against=""):
+        return "—" if x is None else "%.2f×%s" % (x, against)
 
-    def holds(c):
-        return "—" if c is None else ("yes" if c else "**no**")
+    def holds(x):
+        return "—" if x is None else ("yes" if x <= 1 else "**no**")
 
     rows = [
-        ("the program's own CPU (% of a core)", "own", 2, ratio(o["own"], b["own"]), "≤ 1.25× bare",
-         holds(None if o["own"] is None or not b["own"] else o["own"] <= 1.25 * b["own"])),
-        ("added to the sound server's CPU (%)", "added", 2, "", "", ""),
-        ("the two together (%)", "sum", 2, ratio(o["sum"], p["sum"]) + " peer", "≤ peer",
-         holds(None if o["sum"] is None or p["sum"] is None else o["sum"] <= p["sum"])),
-        ("audio thread wake-ups per second", "wakeups", 0, ratio(o["wakeups"], p["wakeups"]) + " peer", "", ""),
+        ("the program's own CPU (% of a core)", "own", 2, ratio(own_ratio, " bare"), "≤ 1.25× bare",
+         holds(None if own_ratio is None else own_ratio / 1.25)),
+        ("of which its audio thread", "audio", 2, "", "", ""),
+        ("added to the sound server's CPU", "added", 2, "", "", ""),
+        ("the program and the server together", "sum", 2, ratio(sum_ratio, " peer"), "≤ peer", holds(sum_ratio)),
+        ("audio thread wake-ups per second", "wakeups", 0, "", "", ""),
         ("stream buffer the server reports (ms)", "buffer", 1, "", "", ""),
     ]
     text = ("| idle at a page end, music looping, through PulseAudio | mokero | bare Qt window + 1 ms timer "
-            "| onscripter | ratio | goal | holds |\n|---|---:|---:|---:|---:|---|---|\n")
+            "| onscripter | ratio (median of the runs') | goal | holds |\n|---|---:|---:|---:|---:|---|---|\n")
     for label, key, digits, r, goal, ok in rows:
         text += "| %s | %s | %s | %s | %s | %s | %s |\n" % (
-            label, fmt(o[key], digits), fmt(b[key], digits), fmt(p[key], digits), r or "—", goal, ok)
-    text += "\nThe server alone, with no stream: %s %% of a core.\n" % fmt(base, 2)
+            label, fmt(o[key], digits), fmt(b[key], digits), fmt(p[key], digits), r or "", goal, ok)
+    text += ("\nWhat the sound costs (the audio thread and the server's share): %s against %s, %s the peer's. "
+             "The server alone, with no stream: %s %% of a core.\n"
+             % (fmt(None if o["audio"] is None else o["audio"] + o["added"], 2),
+                fmt(None if p["audio"] is None else p["audio"] + p["added"], 2), ratio(sound_ratio), fmt(base, 2)))
     return text
 
 
