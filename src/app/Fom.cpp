@@ -11,6 +11,7 @@
 #include <QKeyEvent>
 #include <QMessageBox>
 #include <QScreen>
+#include <QTimer>
 #include <QWindow>
 #include <cmath>
 
@@ -44,6 +45,10 @@ public:
 private:
     std::function<void()> changed_;
 };
+
+// The music starts after the first frame, or this long after the window
+// was shown when no frame comes.
+constexpr int kMusicAtTheLatestMs = 250;
 
 }  // namespace
 
@@ -157,7 +162,7 @@ void Fom::FormLoad()
         Com.push_back(b);
     }
 
-    game_->FormLoad(dataDir_);
+    game_->FormLoad(dataDir_, Game::Music::Later);
 
     loadHeightTw_ = layout::windowHeightTw(ScreenWidthTw(), ScreenHeightTw());
     setHeightTw(loadHeightTw_);
@@ -181,6 +186,8 @@ bool Fom::event(QEvent* e)
         return true;
     if (e->type() == QEvent::KeyRelease)
         keyReleased(*static_cast<QKeyEvent*>(e));
+    if (e->type() == QEvent::Paint && !musicStarted_)
+        startMusicSoon(0);  // after this first frame is on screen
     if (e->type() == QEvent::WindowActivate && !activatedOnce_) {
         QWidget::event(e);
         firstActivation();
@@ -197,8 +204,21 @@ bool Fom::event(QEvent* e)
 void Fom::setVisible(bool visible)
 {
     QWidget::setVisible(visible);
-    if (visible)
+    if (visible) {
         firstActivation();
+        // A window that is not painted (started minimised) still plays.
+        startMusicSoon(kMusicAtTheLatestMs);
+    }
+}
+
+void Fom::startMusicSoon(int ms)
+{
+    QTimer::singleShot(ms, this, [this] {
+        if (musicStarted_)
+            return;
+        musicStarted_ = true;
+        game_->startMusic();
+    });
 }
 
 void Fom::showEvent(QShowEvent* e)

@@ -111,6 +111,8 @@ private:
     // The screen the window is on, or the primary one before it is placed.
     const QScreen* currentScreen() const;
     void firstActivation();
+    // Start-up's music, `ms` from now unless it has started by then.
+    void startMusicSoon(int ms);
     // The frame around the window, as far as the platform knows it.
     QMargins frame() const;
     // Sets start-up's outer height again when the window's frame has
@@ -134,6 +136,7 @@ private:
     std::unique_ptr<Game> game_;
     std::function<void(const QString&)> messageBox_;
     bool activatedOnce_ = false;
+    bool musicStarted_ = false;
     double loadHeightTw_ = 0;  // the outer height start-up set
     QMargins frame_;           // the frame that height was set for
     QObject* frameWatch_ = nullptr;

@@ -37,7 +37,7 @@ Game::Game(View& view, std::uint32_t seed, Mci& mci)
 {
 }
 
-void Game::FormLoad(const QString& dataDir)
+void Game::FormLoad(const QString& dataDir, Music music)
 {
     GameState& s = state;
     s.AppPath = QDir::fromNativeSeparators(dataDir);
@@ -47,9 +47,8 @@ void Game::FormLoad(const QString& dataDir)
     s.TxtPath = s.AppPath + QStringLiteral("txt/");
     s.TxtNo = files().freeFile();
 
-    bgm_.BgmOpen(s.AppPath + QStringLiteral("bgm.wav"));
-    bgm_.BgmOn = true;
-    bgm_.BgmPlay();
+    if (music == Music::Now)
+        startMusic();
 
     // The generator was seeded when the game was made (from the clock in
     // the program); everything below continues that one sequence.
@@ -69,6 +68,13 @@ void Game::FormLoad(const QString& dataDir)
     }
     for (int n = 0; n < kMoods; ++n)
         view_.showAnswerCaption(n, s.ComText[n]);
+}
+
+void Game::startMusic()
+{
+    bgm_.BgmOpen(state.AppPath + QStringLiteral("bgm.wav"));
+    bgm_.BgmOn = true;
+    bgm_.BgmPlay();
 }
 
 void Game::FormActivate()

@@ -24,8 +24,13 @@ public:
     GameState state;
 
     // Start-up: the paths into `dataDir`, the music, the mood table and the
-    // answer buttons' captions, dealt in random order.
-    void FormLoad(const QString& dataDir);
+    // answer buttons' captions, dealt in random order. With Music::Later the
+    // music's steps wait for startMusic(): opening the sound device costs
+    // more than a frame, so the window runs them once it is on screen.
+    enum class Music { Now, Later };
+    void FormLoad(const QString& dataDir, Music music = Music::Now);
+    // Start-up's music steps: open bgm.wav, music on, play.
+    void startMusic();
     // A new game: score 0, an empty report, the opening script.
     void FormActivate() override;
 
