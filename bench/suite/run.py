@@ -19,6 +19,7 @@ import statistics
 import subprocess
 import sys
 import tempfile
+import threading
 import time
 import wave
 
@@ -354,6 +355,93 @@ def run_starts(d, w, ours_dir, ref, peer_dir, geo, results, times):
                                                        (0, 0, 800, 600), cwd=peer_dir, light=30))
 
 
+class FirstSound(threading.Thread):
+    """Watches SDL's disk output file and notes the monotonic time at which
+    it first holds a sample that is not silence: when the music starts."""
+
+    def __init__(self, path):
+        super().__init__(daemon=True)
+        self.path, self.at, self.stop = path, None, False
+
+    def run(self):
+        seen = 0
+        while not self.stop and self.at is None:
+            try:
+                with open(self.path, "rb") as f:
+                    f.seek(seen)
+                    data = f.read()
+                if any(data):
+                    self.at = time.monotonic_ns()
+                seen += len(data)
+            except OSError:
+                pass
+            time.sleep(0.0005)
+
+
+def start_round(d, w, pulse, ours_dir, ref, peer_dir, geo, res, tmp):
+    """One round of start-ups, each program ended 1 s after its first line:
+    with SDL's dummy output and through the sound server for each program,
+    and the game once more on SDL's disk output, which shows when its music
+    starts. Resident memory is read at that second."""
+    tx, ty, tw, th = geo["text"]
+    text_look = dict(dark=20, light=tw * th // 2)
+    outs = [("dummy", d.env)]
+    if pulse:
+        outs.append(("pulse", None))
+    for out, env in outs:
+        progs = [("ours", [os.path.join(ours_dir, "mokero")], ours_dir, geo["text"], text_look),
+                 ("bare", [ref, line_text(1)], None, geo["text"], text_look)]
+        if peer_dir:
+            progs.append(("peer", [PEER, "--window", "-r", peer_dir], peer_dir, (0, 0, 800, 600), dict(light=30)))
+        for name, argv, cwd, region, look in progs:
+            e = env if env is not None else pulse.client_env(d.env, sdl1=name == "peer")
+            prog = Program(argv, e, cwd=cwd)
+            try:
+                res[out][name]["start"].append(ms(w.wait(region, **look), prog.t0))
+                time.sleep(1.0)
+                res[out][name]["rss"].append(rss_mb(prog.p.pid))
+            finally:
+                prog.stop()
+    capture = os.path.join(tmp, "first-sound.raw")
+    if os.path.exists(capture):
+        os.remove(capture)
+    watch = FirstSound(capture)
+    watch.start()
+    prog = Program([os.path.join(ours_dir, "mokero")],
+                   dict(d.env, SDL_AUDIODRIVER="disk", SDL_DISKAUDIOFILE=capture), cwd=ours_dir)
+    try:
+        shown = w.wait(geo["text"], **text_look)
+        time.sleep(1.0)
+        res["music"].append(None if shown is None or watch.at is None else (watch.at - shown) / 1e6)
+    finally:
+        watch.stop = True
+        prog.stop()
+
+
+def start_table(res, rounds):
+    """Start-up and memory, from the medians, and the medians of the ratios
+    taken within each round."""
+    text = ("| start-up | output | mokero | bare Qt window | onscripter | mokero / bare (median of the rounds') "
+            "| goal | holds |\n|---|---|---:|---:|---:|---:|---|---|\n")
+    for out, label in (("dummy", "SDL's dummy driver"), ("pulse", "PulseAudio null sink")):
+        r = res[out]
+        if not r["ours"]["start"]:
+            continue
+        ratio = med([o / b for o, b in zip(r["ours"]["start"], r["bare"]["start"]) if o and b])
+        text += "| to the first line on screen (ms) | %s | %s | %s | %s | %s | ≤ 1.1× bare | %s |\n" % (
+            label, fmt(med(r["ours"]["start"])), fmt(med(r["bare"]["start"])), fmt(med(r["peer"]["start"])),
+            "—" if ratio is None else "%.2f×" % ratio, "—" if ratio is None else ("yes" if ratio <= 1.1 else "**no**"))
+        more = med([o - b for o, b in zip(r["ours"]["rss"], r["bare"]["rss"]) if o and b])
+        text += "| resident memory 1 s after the first line (MB) | %s | %s | %s | %s | +%s MB | ≤ bare + 12 MB | %s |\n" % (
+            label, fmt(med(r["ours"]["rss"])), fmt(med(r["bare"]["rss"])), fmt(med(r["peer"]["rss"])),
+            fmt(more), "—" if more is None else ("yes" if more <= 12 else "**no**"))
+    music = med(res["music"])
+    worst = max([m for m in res["music"] if m is not None], default=None)
+    text += "| first line on screen to the music's first sample (ms; the worst %s) | SDL's disk driver | %s | — | — | — " \
+            "| ≤ 100 | %s |\n" % (fmt(worst), fmt(music), "—" if worst is None else ("yes" if worst <= 100 else "**no**"))
+    return text
+
+
 def run_ours(d, w, folder, geo, idle_s, results):
     prog = Program([os.path.join(folder, "mokero")], d.env, cwd=folder)
     try:
@@ -528,6 +616,43 @@ def fmt(v, digits=1):
     return "—" if v is None else ("%.*f" % (digits, v))
 
 
+def start_only(a, exe, mokero, have_peer, have_pulse):
+    tmp = tempfile.mkdtemp(prefix="mokero-bench-")
+    wav = os.path.join(tmp, "loop.wav")
+    write_tone(wav)
+    ours_dir = write_our_game(tmp, mokero, wav)
+    peer_dir = write_peer_game(tmp, wav) if have_peer else None
+    geo = game_geometry()
+    res = {out: {c: {"start": [], "rss": []} for c in ("ours", "bare", "peer")} for out in ("dummy", "pulse")}
+    res["music"] = []
+    d = Display()
+    w = Watcher(exe["screenwatch"], d.env)
+    pulse = Pulse() if have_pulse else None
+    try:
+        for r in range(a.rounds + 1):
+            print("round %d of %d" % (r, a.rounds), file=sys.stderr, flush=True)
+            # Round 0 warms the caches and is not counted.
+            target = res if r > 0 else {out: {c: {"start": [], "rss": []} for c in ("ours", "bare", "peer")}
+                                        for out in ("dummy", "pulse")} | {"music": []}
+            start_round(d, w, pulse, ours_dir, exe["bench_reference"], peer_dir, geo, target, tmp)
+    finally:
+        w.close()
+        d.close()
+        if pulse:
+            pulse.close()
+        shutil.rmtree(tmp, ignore_errors=True)
+    for out in ("dummy", "pulse"):
+        for c in ("ours", "bare", "peer"):
+            print("%s %s: %s" % (out, c, " ".join(fmt(v) for v in res[out][c]["start"])), file=sys.stderr)
+    print("music: %s" % " ".join(fmt(v) for v in res["music"]), file=sys.stderr)
+    text = ("%s, %d cores, %d interleaved rounds\n\n" % (datetime.date.today().isoformat(), os.cpu_count(),
+                                                       a.rounds)) + start_table(res, a.rounds)
+    print(text)
+    if a.markdown:
+        with open(a.markdown, "w") as f:
+            f.write(text)
+
+
 def main():
     ap = argparse.ArgumentParser()
     ap.add_argument("build")
@@ -535,7 +660,9 @@ def main():
     ap.add_argument("--idle-seconds", type=float, default=5.0)
     ap.add_argument("--quick", action="store_true", help="one run, short idle samples")
     ap.add_argument("--markdown", help="also write the table to this file")
-    ap.add_argument("--only", choices=["pulse"], help="only the idle runs through PulseAudio")
+    ap.add_argument("--only", choices=["pulse", "start"],
+                    help="only the idle runs through PulseAudio, or only the start-up rounds")
+    ap.add_argument("--rounds", type=int, default=15, help="start-up rounds of --only start")
     a = ap.parse_args()
     if a.quick:
         a.runs, a.idle_seconds = 1, 2.0
@@ -554,6 +681,8 @@ def main():
         print("note: no pulseaudio or pactl; the runs through a sound server are left out")
         if a.only == "pulse":
             sys.exit(1)
+    if a.only == "start":
+        return start_only(a, exe, mokero, have_peer, have_pulse)
 
     tmp = tempfile.mkdtemp(prefix="mokero-bench-")
     wav = os.path.join(tmp, "loop.wav")

@@ -86,7 +86,7 @@ public:
         }
         if (device_)
             SDL_CloseAudioDevice(device_);
-        if (state_ == Device::Open)
+        if (sdlUp_)
             SDL_QuitSubSystem(SDL_INIT_AUDIO);
     }
 
@@ -94,20 +94,35 @@ public:
     {
         close();
         const QString name = QString::fromLocal8Bit(path.data(), qsizetype(path.size()));
-        if (!isRegularFile(name) || !deviceReady())
+        if (!isRegularFile(name))
             return false;
+        if (device_state() == Device::Failed) {
+            SDL_SetError("no audio device");
+            return false;
+        }
         auto file = std::make_unique<QFile>(name);
         if (!file->open(QIODevice::ReadOnly))
             return false;
+        AudioFormat out;
+        {
+            std::lock_guard lock(feed_);
+            out = format_;
+        }
         QString why;
-        auto stream = WavStream::open(std::move(file), format_, &why);
+        auto stream = WavStream::open(std::move(file), out, &why);
         if (!stream) {
             SDL_SetError("%s", why.toUtf8().constData());
             return false;
         }
-        std::lock_guard lock(feed_);
-        stream_ = std::move(stream);
-        feeding_ = false;
+        {
+            std::lock_guard lock(feed_);
+            // The keeper may have learnt the output's format meanwhile.
+            if (stream->output() != format_)
+                stream->setOutput(format_);
+            stream_ = std::move(stream);
+            feeding_ = false;
+        }
+        startDevice();
         return true;
     }
 
@@ -127,7 +142,7 @@ public:
     bool play(std::optional<std::uint32_t> fromMs) override
     {
         // The start is the one position the game plays from.
-        if (!hasStream() || fromMs.value_or(0) != 0)
+        if (!hasStream() || fromMs.value_or(0) != 0 || device_state() == Device::Failed)
             return false;
         if (!fromMs && (mode() == AudioMode::Playing || atEnd_))
             return true;  // already playing, or at the end with nothing left
@@ -157,6 +172,8 @@ public:
 
     AudioMode mode() override
     {
+        if (device_state() == Device::Failed)
+            return AudioMode::NotReady;
         if (playing_ && ended_.load(std::memory_order_acquire) == generation_) {
             playing_ = false;
             atEnd_ = true;
@@ -175,20 +192,26 @@ public:
     }
 
 private:
-    enum class Device { Untried, Open, Failed };
+    enum class Device { Untried, Opening, Open, Failed };
+
+    Device device_state() const { return deviceState_.load(std::memory_order_acquire); }
 
     // Written only by this thread (under the lock), so read here without it.
     bool hasStream() const { return stream_ != nullptr; }
 
-    // Opened at the first open command; a failure is remembered, because
-    // each try can cost a tenth of a second on a machine without sound. A
-    // device lost later (the sound server restarted) is opened again by the
-    // keeper thread.
-    bool deviceReady()
+    // SDL and the device are set up by the keeper thread, begun at the first
+    // open command: with PulseAudio that takes 5 to 10 ms and on a machine
+    // without sound a tenth of a second, which the game's thread does not
+    // wait for (the window's first frame comes meanwhile); what plays before
+    // the device is there is heard from its start once it is. A device that
+    // cannot be opened at all is not tried again; one lost later (the sound
+    // server restarted) is opened again.
+    void startDevice()
     {
-        if (state_ == Device::Untried)
-            state_ = openFirst() ? Device::Open : Device::Failed;
-        return state_ == Device::Open;
+        if (device_state() != Device::Untried)
+            return;
+        deviceState_.store(Device::Opening, std::memory_order_release);
+        keeper_ = std::thread([this] { keep(); });
     }
 
     bool openFirst()
@@ -201,17 +224,25 @@ private:
         SDL_SetHint(SDL_HINT_AUDIO_DEVICE_APP_NAME, "もけろさん");
         if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0)
             return false;
+        sdlUp_ = true;
+        AudioFormat out{kDefaultRate, kChannels};
         SDL_AudioSpec system{};
         char* name = nullptr;
         if (SDL_GetDefaultAudioInfo(&name, &system, 0) == 0 && system.freq >= 8000 && system.freq <= 192000)
-            format_.rate = system.freq;
+            out.rate = system.freq;
         SDL_free(name);
+        {
+            std::lock_guard lock(feed_);
+            format_ = out;
+            if (stream_ && stream_->output() != out)
+                stream_->setOutput(out);
+        }
         device_ = openDevice();
         if (!device_) {
             SDL_QuitSubSystem(SDL_INIT_AUDIO);
+            sdlUp_ = false;
             return false;
         }
-        keeper_ = std::thread([this] { keep(); });
         return true;
     }
 
@@ -237,6 +268,11 @@ private:
     // where it was.
     void keep()
     {
+        if (!openFirst()) {
+            deviceState_.store(Device::Failed, std::memory_order_release);
+            return;
+        }
+        deviceState_.store(Device::Open, std::memory_order_release);
         std::unique_lock lock(keeperMutex_);
         while (!quit_) {
             keeperWake_.wait_for(lock, device_ ? kWatchEvery : kRetryEvery, [this] { return quit_; });
@@ -285,12 +321,14 @@ private:
         }
     }
 
-    AudioFormat format_{kDefaultRate, kChannels};
-    Device state_ = Device::Untried;
-    SDL_AudioDeviceID device_ = 0;  // the keeper's once it runs
+    std::atomic<Device> deviceState_{Device::Untried};
+    // The keeper's; read by the destructor once it has ended.
+    SDL_AudioDeviceID device_ = 0;
+    bool sdlUp_ = false;
 
-    // Between the commands and the audio thread.
+    // Between the commands, the keeper and the audio thread.
     std::mutex feed_;
+    AudioFormat format_{kDefaultRate, kChannels};  // set by the keeper before the device opens
     std::unique_ptr<WavStream> stream_;
     bool feeding_ = false;           // the audio thread plays stream_
     std::uint32_t generation_ = 0;   // counts the plays begun

@@ -94,13 +94,33 @@ std::unique_ptr<WavStream> WavStream::open(std::unique_ptr<QIODevice> file, Audi
 
 WavStream::WavStream(std::unique_ptr<Impl> impl, AudioFormat out) : d_(std::move(impl)), out_(out)
 {
+    makeRamp();
+}
+
+void WavStream::makeRamp()
+{
     // A raised cosine: no corner where the ramp meets the music.
-    const int n = std::max(1, out.rate * kRampMs / 1000);
+    const int n = std::max(1, out_.rate * kRampMs / 1000);
     ramp_.resize(std::size_t(n));
     for (int k = 0; k < n; ++k) {
         const double s = std::sin(M_PI / 2 * (k + 0.5) / n);
         ramp_[std::size_t(k)] = float(s * s);
     }
+}
+
+bool WavStream::setOutput(AudioFormat out)
+{
+    SDL_AudioStream* convert = SDL_NewAudioStream(AUDIO_S16SYS, Uint8(d_->info.channels), d_->info.samplerate,
+                                                  AUDIO_S16SYS, Uint8(out.channels), out.rate);
+    if (!convert) {
+        ended_ = true;
+        return false;
+    }
+    SDL_FreeAudioStream(d_->convert);
+    d_->convert = convert;
+    out_ = out;
+    makeRamp();
+    return rewind();
 }
 
 WavStream::~WavStream() = default;

@@ -18,6 +18,7 @@
 struct AudioFormat {
     int rate = 48000;
     int channels = 2;
+    bool operator==(const AudioFormat&) const = default;
 };
 
 class WavStream {
@@ -31,6 +32,10 @@ public:
 
     // Back to the first sample; false when the file cannot be read again.
     bool rewind();
+    AudioFormat output() const { return out_; }
+    // Converts to another output from now on, from the first sample; false
+    // (and nothing more to read) when that output cannot be made.
+    bool setOutput(AudioFormat out);
     // Writes up to `frames` frames of the output format into `out`; fewer
     // only at the end of the play.
     int read(std::int16_t* out, int frames);
@@ -45,6 +50,7 @@ public:
 private:
     struct Impl;
     explicit WavStream(std::unique_ptr<Impl> impl, AudioFormat out);
+    void makeRamp();
     void fill(int outFrames);
     void finish();
     void applyRamps(std::int16_t* out, int frames, std::int64_t leftAfter);

@@ -404,7 +404,9 @@ private slots:
 
     // No sound at all: the game stays quiet on the terminal, remembers that
     // there is no device instead of paying for a new try each time, and the
-    // poll goes on without effect.
+    // poll goes on without effect. The device is looked for after the open
+    // command, which answers for the file alone; the status then tells that
+    // nothing can play, which the poll does not take for stopped.
     void noDevice_data()
     {
         QTest::addColumn<QByteArray>("driver");
@@ -424,13 +426,21 @@ private slots:
         Bgm bgm(mci);
         const QByteArray open = openCommand(wav);
         StderrCapture err;
-        QCOMPARE(mci.sendString(open.constData(), nullptr, 0, 0), code(MciError::OpenFailed));
+        QCOMPARE(mci.sendString(open.constData(), nullptr, 0, 0), 0u);
         bgm.BgmOn = true;
         bgm.BgmPlay();
-        for (int i = 0; i < 10; ++i)
+        QElapsedTimer t;
+        t.start();
+        char reply[16] = "";
+        while (t.elapsed() < 10000 && qstrcmp(reply, "not ready") != 0) {
             bgm.BgmTimTimer();
+            mci.sendString("status MIDI mode", reply, 15, 0);
+            QThread::msleep(1);
+        }
+        QCOMPARE(reply, "not ready");
         QCOMPARE(err.text(), QByteArray());
         // A working driver now changes nothing: the failure was remembered.
+        mci.sendString("close MIDI notify", nullptr, 0, 0);
         diskOutput(path(QStringLiteral("nodev.raw")), 1);
         QCOMPARE(mci.sendString(open.constData(), nullptr, 0, 0), code(MciError::OpenFailed));
     }

@@ -130,6 +130,25 @@ private slots:
         QCOMPARE(playAll(*pieces, piece), playAll(*whole, 1 << 16));
     }
 
+    // The output's rate is known only once the device is open, after the
+    // file: turned to it, the stream plays as one opened for it.
+    void laterOutput()
+    {
+        const QByteArray file = wavFile(tonePcm(22050 / 5, 1, 22050, 100, 0.5), 22050, 1);
+        auto late = openBytes(file);
+        QVERIFY(late);
+        std::vector<std::int16_t> scrap(2 * 100);
+        late->read(scrap.data(), 100);
+        QVERIFY(late->setOutput(AudioFormat{44100, 2}));
+        auto buffer = std::make_unique<QBuffer>();
+        buffer->setData(file);
+        buffer->open(QIODevice::ReadOnly);
+        auto direct = WavStream::open(std::move(buffer), AudioFormat{44100, 2});
+        QVERIFY(direct);
+        QCOMPARE(playAll(*late, 882), playAll(*direct, 882));
+        QCOMPARE(late->rampFrames(), 44100 * WavStream::kRampMs / 1000);
+    }
+
     // What cannot be played is refused at the open, with a reason.
     void refused_data()
     {
