@@ -11,7 +11,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
-#include <SDL.h>
 #include <algorithm>
 #include <deque>
 #include <map>
@@ -536,14 +535,9 @@ private:
         }
         // Asked of the game's own audio back end, on SDL's silent output:
         // what it refuses to open, the game does not play.
-        SDL_SetHintWithPriority(SDL_HINT_AUDIODRIVER, "dummy", SDL_HINT_OVERRIDE);
-        SDL_ClearError();
-        const auto backend = makeSdlAudioBackend();
-        if (backend->open(QFile::encodeName(path).toStdString())) {
-            backend->close();
+        QString why;
+        if (musicWouldPlay(path, &why))
             return;
-        }
-        const QString why = QString::fromUtf8(SDL_GetError());
         add(file, 0,
             QStringLiteral("the game cannot play it%1: it needs a RIFF WAVE file with a \"fmt \" and a "
                            "\"data\" chunk, in a codec libsndfile decodes (PCM, float, A-law, mu-law, "

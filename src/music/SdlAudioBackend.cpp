@@ -14,7 +14,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <mutex>
-#include <thread>
 
 #if defined(__linux__)
 #include <dlfcn.h>
@@ -76,13 +75,13 @@ public:
 
     ~SdlAudioBackend() override
     {
-        if (keeper_.joinable()) {
+        if (keeper_) {
             {
                 std::lock_guard lock(keeperMutex_);
                 quit_ = true;
             }
             keeperWake_.notify_all();
-            keeper_.join();
+            SDL_WaitThread(keeper_, nullptr);
         }
         if (device_)
             SDL_CloseAudioDevice(device_);
@@ -211,7 +210,11 @@ private:
         if (device_state() != Device::Untried)
             return;
         deviceState_.store(Device::Opening, std::memory_order_release);
-        keeper_ = std::thread([this] { keep(); });
+        // An SDL thread, so that SDL frees what it keeps for the thread (its
+        // error text) when the thread ends.
+        keeper_ = SDL_CreateThread(&SdlAudioBackend::keeper, "MokeroKeeper", this);
+        if (!keeper_)
+            deviceState_.store(Device::Failed, std::memory_order_release);
     }
 
     bool openFirst()
@@ -266,6 +269,11 @@ private:
     // it away, closes it and opens a new one, at most once a second, while
     // the game's thread goes on without waiting. The music goes on from
     // where it was.
+    static int SDLCALL keeper(void* self)
+    {
+        static_cast<SdlAudioBackend*>(self)->keep();
+        return 0;
+    }
     void keep()
     {
         if (!openFirst()) {
@@ -340,7 +348,7 @@ private:
     bool playing_ = false;
     bool atEnd_ = false;  // played through: a plain "play" has nothing left
 
-    std::thread keeper_;
+    SDL_Thread* keeper_ = nullptr;
     std::mutex keeperMutex_;
     std::condition_variable keeperWake_;
     bool quit_ = false;
@@ -349,3 +357,17 @@ private:
 }  // namespace
 
 std::unique_ptr<AudioBackend> makeSdlAudioBackend() { return std::make_unique<SdlAudioBackend>(); }
+
+bool musicWouldPlay(const QString& path, QString* why)
+{
+    SDL_SetHintWithPriority(SDL_HINT_AUDIODRIVER, "dummy", SDL_HINT_OVERRIDE);
+    SDL_ClearError();
+    const auto backend = makeSdlAudioBackend();
+    if (backend->open(QFile::encodeName(path).toStdString())) {
+        backend->close();
+        return true;
+    }
+    if (why)
+        *why = QString::fromUtf8(SDL_GetError());
+    return false;
+}

@@ -254,6 +254,11 @@ def install(mokero, data, root, name="遊ぶ game folder"):
     os.makedirs(folder)
     data = os.fsencode(data)
     shutil.copy2(os.fsencode(mokero), folder)
+    # The sound output, which the game loads from beside itself.
+    for module in (b"libmokero-audio.so", b"libmokero-audio.dll"):
+        src = os.path.join(os.path.dirname(os.fsencode(mokero)), module)
+        if os.path.exists(src):
+            shutil.copy2(src, folder)
     for entry in (b"txt", b"img", b"bgm.wav"):
         src = os.path.join(data, entry)
         if os.path.isdir(src):

@@ -237,6 +237,9 @@ make_dist() {
   rm -rf "$DIST" "$DIST.zip"
   mkdir -p "$DIST/platforms" "$DIST/imageformats" "$DIST/styles"
   cp "$GAME_BUILD/mokero.exe" "$DIST/"
+  # The sound output, which the game loads from beside itself once its
+  # first frame shows: SDL and libsndfile come with its imports.
+  cp "$GAME_BUILD/libmokero-audio.dll" "$DIST/"
   # Qt's plugins, loaded from beside the executable: the window system, the
   # GIF reader the pictures go through, and the native look of buttons
   # (without it Qt falls back to its plain style).
@@ -245,7 +248,7 @@ make_dist() {
   cp "$QT_PREFIX/plugins/styles/qwindowsvistastyle.dll" "$DIST/styles/"
   dll_dirs
   local pe
-  for pe in "$DIST/mokero.exe" "$DIST"/*/*.dll; do
+  for pe in "$DIST/mokero.exe" "$DIST/libmokero-audio.dll" "$DIST"/*/*.dll; do
     copy_imports "$pe"
   done
   find "$DIST" -iname '*.dll' -exec $TRIPLET-strip --strip-unneeded {} +
