@@ -7,10 +7,8 @@
 #include "music/AudioLoader.h"
 #include "music/Mci.h"
 
-#include <QTimer>
 #include <chrono>
 #include <cstdio>
-#include <functional>
 
 #ifdef Q_OS_WIN
 #include <windows.h>
@@ -53,32 +51,6 @@ std::vector<QByteArray> arguments(int argc, char** argv)
     return std::vector<QByteArray>(argv + 1, argv + argc);
 }
 
-// Calls `then` once, as soon as the first frame of `window` has been painted,
-// or a second after it was made if no frame comes (a window kept hidden).
-class AfterFirstFrame : public QObject {
-public:
-    AfterFirstFrame(QWidget& window, std::function<void()> then) : then_(std::move(then))
-    {
-        window.installEventFilter(this);
-        QTimer::singleShot(1000, this, [this] { run(); });
-    }
-
-    bool eventFilter(QObject*, QEvent* e) override
-    {
-        if (e->type() == QEvent::Paint && then_)
-            QTimer::singleShot(0, this, [this] { run(); });  // once the frame is out
-        return false;
-    }
-
-private:
-    void run()
-    {
-        if (auto then = std::exchange(then_, nullptr))
-            then();
-    }
-    std::function<void()> then_;
-};
-
 }  // namespace
 
 int main(int argc, char** argv)
@@ -94,27 +66,25 @@ int main(int argc, char** argv)
     case CommandLine::Action::Play:
         break;
     }
-    const std::optional<DataLocation> program = programDataLocation();
-    const std::optional<DataLocation> data = options.dataDir.isEmpty() ? program : dataLocationAt(options.dataDir);
+    const std::optional<DataLocation> data =
+        options.dataDir.isEmpty() ? programDataLocation() : dataLocationAt(options.dataDir);
     if (!data && !options.dataDir.isEmpty())
         return say(stderr, QStringLiteral("mokero: --data %1: no such folder\n").arg(shownFileName(options.dataDir)), 2);
 
     // Qt's own UNIX event dispatcher (QT_NO_GLIB=1) was measured no cheaper
     // for the 1 ms music poll than the default GLib one, so the default stays.
     const auto app = openDesktop(argc > 0 ? argv[0] : "mokero");
-    // The sound output is loaded, from beside the executable, once the
-    // window's first frame is on screen; the music's commands until then
-    // wait for it (AudioLoader.h).
-    const QString programDir = program ? program->path : QCoreApplication::applicationDirPath();
-    auto deferred = std::make_unique<DeferredAudioBackend>([programDir] { return loadAudioModule(programDir); });
-    DeferredAudioBackend& audio = *deferred;
-    Mci mci(std::move(deferred));
+    // The sound output is loaded from beside the executable at the music's
+    // first command, which comes once the window's first frame is on screen
+    // (AudioLoader.h).
+    const QString programDir =
+        options.dataDir.isEmpty() && data ? data->path : QCoreApplication::applicationDirPath();
+    Mci mci(std::make_unique<LazyAudioBackend>([programDir] { return loadAudioModule(programDir); }));
     const auto seed = static_cast<std::uint32_t>(
         std::chrono::system_clock::now().time_since_epoch().count());
     Fom window(data ? data->path : QCoreApplication::applicationDirPath(), seed, mci);
     if (data)
         window.state().AppPathShown = data->shown;
-    AfterFirstFrame loadAudio(window, [&audio] { audio.start(); });
     window.show();
     return app->exec();
 }

@@ -1,11 +1,10 @@
 // The game's way to its sound output. SDL, libsndfile and the thirty-odd
-// libraries they bring would cost the start about 4 ms to load before main()
-// and the sound server's connection more: so the game is not linked to them.
-// They live in a module beside the executable (libmokero-audio), which the
-// game loads once its first frame is on screen; until then the commands the
-// game sends are kept, and handed over as the module's back end takes them.
-// A module that is missing or cannot be loaded (a library it needs is not
-// installed) leaves the game silent, with no message.
+// libraries they bring would cost the start about 4 ms to load before main():
+// so the game is not linked to them. They live in a module beside the
+// executable (libmokero-audio), loaded at the music's first command, which
+// the window sends once its first frame is on screen. A module that is
+// missing or cannot be loaded (a library it needs is not installed) leaves
+// the game silent, with no message.
 #pragma once
 
 #include "music/AudioBackend.h"
@@ -13,38 +12,41 @@
 #include <QString>
 #include <functional>
 #include <memory>
-#include <optional>
-#include <string>
+#include <utility>
 
 // The back end of the module in `folder`, or null when it cannot be loaded.
 // The module stays loaded until the program ends.
 std::unique_ptr<AudioBackend> loadAudioModule(const QString& folder);
 
-// Stands for a back end that is made later, at start(): before that it does
-// what the real one will be asked, from the file's start, once it is there.
-class DeferredAudioBackend final : public AudioBackend {
+// Stands for a back end that is made at its first command; when none can be
+// made, every command fails and the status is "not ready".
+class LazyAudioBackend final : public AudioBackend {
 public:
     using Make = std::function<std::unique_ptr<AudioBackend>()>;
-    explicit DeferredAudioBackend(Make make) : make_(std::move(make)) {}
+    explicit LazyAudioBackend(Make make) : make_(std::move(make)) {}
 
-    // Makes the real back end (null: none, the music is silent) and hands it
-    // the file, the volume and a play asked for so far. Once only.
-    void start();
-    bool started() const { return started_; }
-
-    bool open(std::string_view path) override;
-    void close() override;
-    bool play(std::optional<std::uint32_t> fromMs) override;
-    void seekToStart() override;
-    AudioMode mode() override;
-    bool setVolume(std::uint32_t perMille) override;
+    bool open(std::string_view path) override { return real() && real_->open(path); }
+    void close() override
+    {
+        if (real())
+            real_->close();
+    }
+    bool play(std::optional<std::uint32_t> fromMs) override { return real() && real_->play(fromMs); }
+    void seekToStart() override
+    {
+        if (real())
+            real_->seekToStart();
+    }
+    AudioMode mode() override { return real() ? real_->mode() : AudioMode::NotReady; }
+    bool setVolume(std::uint32_t perMille) override { return real() && real_->setVolume(perMille); }
 
 private:
+    AudioBackend* real()
+    {
+        if (make_)
+            real_ = std::exchange(make_, nullptr)();
+        return real_.get();
+    }
     Make make_;
-    bool started_ = false;
     std::unique_ptr<AudioBackend> real_;
-    // Until started: what the real back end is to be given.
-    std::optional<std::string> path_;
-    bool playing_ = false;
-    std::optional<std::uint32_t> volume_;
 };
