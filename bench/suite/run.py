@@ -57,6 +57,10 @@ def write_our_game(root, mokero, wav):
     os.makedirs(os.path.join(folder, "txt"))
     shutil.copytree(os.path.join(REPO, "data", "img"), os.path.join(folder, "img"))
     shutil.copy2(mokero, folder)
+    # The sound output is a module the game loads from beside itself.
+    module = os.path.join(os.path.dirname(mokero), "libmokero-audio.so")
+    if os.path.exists(module):
+        shutil.copy2(module, folder)
     shutil.copy2(wav, os.path.join(folder, "bgm.wav"))
     with open(os.path.join(folder, "txt", "opn.txt"), "wb") as f:
         f.write("".join(line_text(i) + "\r\n" for i in range(1, LINES + 1)).encode("cp932"))
