@@ -95,7 +95,7 @@ public:
         const QString name = QString::fromLocal8Bit(path.data(), qsizetype(path.size()));
         if (!isRegularFile(name))
             return false;
-        if (device_state() == Device::Failed) {
+        if (deviceNow() == Device::Failed) {
             SDL_SetError("no audio device");
             return false;
         }
@@ -141,7 +141,7 @@ public:
     bool play(std::optional<std::uint32_t> fromMs) override
     {
         // The start is the one position the game plays from.
-        if (!hasStream() || fromMs.value_or(0) != 0 || device_state() == Device::Failed)
+        if (!hasStream() || fromMs.value_or(0) != 0 || deviceNow() == Device::Failed)
             return false;
         if (!fromMs && (mode() == AudioMode::Playing || atEnd_))
             return true;  // already playing, or at the end with nothing left
@@ -171,7 +171,7 @@ public:
 
     AudioMode mode() override
     {
-        if (device_state() == Device::Failed)
+        if (deviceNow() == Device::Failed)
             return AudioMode::NotReady;
         if (playing_ && ended_.load(std::memory_order_acquire) == generation_) {
             playing_ = false;
@@ -193,7 +193,7 @@ public:
 private:
     enum class Device { Untried, Opening, Open, Failed };
 
-    Device device_state() const { return deviceState_.load(std::memory_order_acquire); }
+    Device deviceNow() const { return deviceState_.load(std::memory_order_acquire); }
 
     // Written only by this thread (under the lock), so read here without it.
     bool hasStream() const { return stream_ != nullptr; }
@@ -207,7 +207,7 @@ private:
     // server restarted) is opened again.
     void startDevice()
     {
-        if (device_state() != Device::Untried)
+        if (deviceNow() != Device::Untried)
             return;
         deviceState_.store(Device::Opening, std::memory_order_release);
         // An SDL thread, so that SDL frees what it keeps for the thread (its
