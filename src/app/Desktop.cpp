@@ -8,6 +8,13 @@
 #include <sys/stat.h>
 #endif
 
+#if defined(Q_OS_LINUX) && defined(__SANITIZE_ADDRESS__)
+#include <QDir>
+#include <QFile>
+#include <unistd.h>
+#define MOKERO_WAIT_FOR_QT_THREADS 1
+#endif
+
 namespace {
 
 // Messages while the application object is made: kept back, so that a
@@ -56,10 +63,39 @@ void leaveMissingSessionBus()
 #endif
 }
 
+#ifdef MOKERO_WAIT_FOR_QT_THREADS
+// Sanitizer builds only. LeakSanitizer looks for leaks once exit handlers
+// have run, and Qt's D-Bus thread drops the last hold on its thread data in
+// its own thread-exit handler, after the wait in the D-Bus manager's exit
+// handler has returned. On a loaded machine the check can come first and
+// report that data (with the event queued to the thread) as leaked. This
+// handler, registered before the manager exists and so run after it, lets
+// the thread finish first (a second at most).
+bool qtDBusThreadRunning()
+{
+    const QString tasks = QStringLiteral("/proc/self/task");
+    for (const QString& task : QDir(tasks).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        QFile comm(tasks + QLatin1Char('/') + task + QStringLiteral("/comm"));
+        if (comm.open(QIODevice::ReadOnly) && comm.readAll().startsWith("QDBusConnection"))
+            return true;
+    }
+    return false;
+}
+
+void waitForQtDBusThread()
+{
+    for (int i = 0; i < 1000 && qtDBusThreadRunning(); ++i)
+        ::usleep(1000);
+}
+#endif
+
 }  // namespace
 
 std::unique_ptr<QApplication> openDesktop(const char* programName)
 {
+#ifdef MOKERO_WAIT_FOR_QT_THREADS
+    std::atexit(waitForQtDBusThread);
+#endif
     leaveMissingSessionBus();
     // Only the program's name goes to Qt: the game's own options are read
     // already, and a data folder named like a Qt option must stay a folder.
