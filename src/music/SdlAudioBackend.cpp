@@ -30,8 +30,9 @@ constexpr int kDefaultRate = 48000;
 // silence at a restart when the game is busy.
 constexpr int kBufferMs = 20;
 // How long the audio thread waits at the end of a play for the poll's
-// restart, which comes within a tick or two of the 1 ms poll.
-constexpr auto kRestartWait = std::chrono::milliseconds(5);
+// restart, which comes within a tick or two of the 1 ms poll unless the game
+// or the machine is busy; the output holds far more than this.
+constexpr auto kRestartWait = std::chrono::milliseconds(10);
 // PulseAudio otherwise gets one buffer's worth of stream latency, and it and
 // the audio thread then wake about 250 times a second; with this (it grants
 // about 120 ms), about 20.

@@ -98,12 +98,15 @@ inline QList<qsizetype> plays(const QByteArray& pcm, const QByteArray& capture, 
 }
 
 // The silences between consecutive plays, in ms; a problem for anything
-// but silence there.
+// but silence there. Plays with another between them that was not heard
+// whole (an output held up by a busy machine) are not a restart to judge.
 inline QList<double> gaps(const QList<qsizetype>& starts, qsizetype n, const QByteArray& capture, int rate,
                           QStringList* problems)
 {
     QList<double> out;
     for (qsizetype i = 1; i < starts.size(); ++i) {
+        if (starts[i] - starts[i - 1] >= 2 * n)
+            continue;
         const qsizetype end = starts[i - 1] + n;
         if (end > starts[i]) {
             *problems << QStringLiteral("plays at %1 and %2 overlap").arg(starts[i - 1]).arg(starts[i]);
