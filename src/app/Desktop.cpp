@@ -65,26 +65,31 @@ void leaveMissingSessionBus()
 
 #ifdef MOKERO_WAIT_FOR_QT_THREADS
 // Sanitizer builds only. LeakSanitizer looks for leaks once exit handlers
-// have run, and Qt's D-Bus thread drops the last hold on its thread data in
-// its own thread-exit handler, after the wait in the D-Bus manager's exit
-// handler has returned. On a loaded machine the check can come first and
-// report that data (with the event queued to the thread) as leaked. This
-// handler, registered before the manager exists and so run after it, lets
-// the thread finish first (a second at most).
-bool qtDBusThreadRunning()
+// have run, and a Qt thread drops the last hold on its thread data in its
+// own thread-exit handler, after QThread::wait() has returned. Qt's D-Bus
+// manager and its thread pool are waited for in exit handlers of their own,
+// so on a loaded machine the check can come before that and report the data
+// (with any event still queued to the thread) as leaked. This handler,
+// registered before Qt makes those threads and so run after their waits,
+// lets them finish first (a second at most).
+bool qtThreadRunning()
 {
     const QString tasks = QStringLiteral("/proc/self/task");
     for (const QString& task : QDir(tasks).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
         QFile comm(tasks + QLatin1Char('/') + task + QStringLiteral("/comm"));
-        if (comm.open(QIODevice::ReadOnly) && comm.readAll().startsWith("QDBusConnection"))
+        if (!comm.open(QIODevice::ReadOnly))
+            continue;
+        // Qt names its threads after their class, or "Thread (pooled)".
+        const QByteArray name = comm.readAll();
+        if (name.startsWith('Q') || name.startsWith("Thread (pooled)"))
             return true;
     }
     return false;
 }
 
-void waitForQtDBusThread()
+void waitForQtThreads()
 {
-    for (int i = 0; i < 1000 && qtDBusThreadRunning(); ++i)
+    for (int i = 0; i < 1000 && qtThreadRunning(); ++i)
         ::usleep(1000);
 }
 #endif
@@ -94,7 +99,7 @@ void waitForQtDBusThread()
 std::unique_ptr<QApplication> openDesktop(const char* programName)
 {
 #ifdef MOKERO_WAIT_FOR_QT_THREADS
-    std::atexit(waitForQtDBusThread);
+    std::atexit(waitForQtThreads);
 #endif
     leaveMissingSessionBus();
     // Only the program's name goes to Qt: the game's own options are read
