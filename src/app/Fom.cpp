@@ -101,7 +101,10 @@ void Fom::createControls()
 
     Pic = new PicturePanel(QStringLiteral("Pic"), this);
     BgmTim = new GameTimer(QStringLiteral("BgmTim"), true, 1, Pic);
-    connect(BgmTim, &GameTimer::Timer, this, [this] { game_->BgmTimTimer(); });
+    // While the music has a while left to play, the poll's ticks could not
+    // find it stopped: the timer skips them instead of waking the game a
+    // thousand times a second for nothing.
+    connect(BgmTim, &GameTimer::Timer, this, [this] { BgmTim->skipFor(game_->BgmTimTimer()); });
     TimMokero = new GameTimer(QStringLiteral("TimMokero"), false, 10000, Pic);
     connect(TimMokero, &GameTimer::Timer, this, [this] { game_->TimMokeroTimer(); });
 

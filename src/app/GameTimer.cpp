@@ -68,15 +68,31 @@ void GameTimer::timerEvent(QTimerEvent* event)
         QObject::timerEvent(event);
 }
 
+void GameTimer::skipFor(int ms)
+{
+    skipMs_ = ms;
+}
+
 void GameTimer::fire()
 {
     const quint64 generation = generation_;
+    skipMs_ = 0;
     emit Timer();
     // The handler may have stopped the timer or restarted its count.
     if (generation != generation_ || !enabled_ || interval_ <= 0)
         return;
     ++next_;
     const qint64 now = clock_.nsecsElapsed();
+    if (skipMs_ >= 2 * interval_) {
+        // The first tick due once the skipped while is over, in the
+        // schedule's phase: a whole number of intervals after the restart.
+        const qint64 period = qint64(interval_) * 1'000'000;
+        const qint64 until = now + qint64(skipMs_) * 1'000'000;
+        next_ = std::max(next_, (until - startNs_ + period - 1) / period);
+        arm(delayFor(startNs_, next_, interval_, now), false);
+        resume_ = true;
+        return;
+    }
     const bool behind = now >= startNs_ + next_ * qint64(interval_) * 1'000'000;
     if (periodic_ && !behind)
         return;  // on time: Qt's periodic timer keeps the schedule by itself

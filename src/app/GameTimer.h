@@ -29,6 +29,12 @@ public:
     // True while ticks are actually being delivered (enabled and interval > 0).
     bool isTicking() const { return timerId_ != 0; }
 
+    // Called from a tick's handler: the ticks due within the next `ms` (and
+    // any that are overdue) have nothing to do and are not delivered; the
+    // first due after that comes, in the schedule's phase, and the timer
+    // then ticks on as before. Less than two intervals skips nothing.
+    void skipFor(int ms);
+
     // The wait before the next tick, in ms, for the tick numbered `next`
     // (1 = the first after the restart) of a schedule that began at
     // `startNs`. Ticks that are behind come at once until the schedule is
@@ -61,7 +67,8 @@ private:
     qint64 next_ = 1;
     quint64 generation_ = 0;
     bool periodic_ = true;  // the Qt timer repeats by itself, in the schedule's phase
-    bool resume_ = false;   // the one-shot wait now running ends the catch-up
+    bool resume_ = false;   // the one-shot wait now running ends the catch-up or a skip
+    int skipMs_ = 0;        // asked for by the tick being delivered
     bool enabled_;
     int interval_;
 };

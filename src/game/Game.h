@@ -52,7 +52,8 @@ public:
     void PicDraw(const QString& name) { pictures_.PicDraw(name); }
     void PicDraw(int number) { pictures_.PicDraw(number); }
     bool PicRepDraw(int n) { return pictures_.PicRepDraw(n); }
-    void BgmTimTimer() { bgm_.BgmTimTimer(); }
+    // The ms the music poll may rest after this tick (see Bgm).
+    int BgmTimTimer() { return bgm_.BgmTimTimer(); }
 
     Bgm& bgm() { return bgm_; }
     FileTable& files() { return script_.files(); }

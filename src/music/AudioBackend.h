@@ -25,6 +25,12 @@ public:
     virtual void seekToStart() = 0;
     // Asked on every tick of the music poll: must be cheap.
     virtual AudioMode mode() = 0;
+    // Where the play stands and how long the file is, in milliseconds, as
+    // the output takes them: the mode turns to stopped about when the one
+    // reaches the other. Nullopt where the back end cannot tell; both are
+    // asked only now and then, never on every tick.
+    virtual std::optional<std::uint32_t> positionMs() { return std::nullopt; }
+    virtual std::optional<std::uint32_t> lengthMs() { return std::nullopt; }
     // Loudness from 0 (silent) to 1000 (as recorded), kept for whatever is
     // opened or played later; the file plays on at its pace either way.
     // False where the back end cannot change it.

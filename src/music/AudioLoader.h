@@ -38,6 +38,8 @@ public:
             real_->seekToStart();
     }
     AudioMode mode() override { return real() ? real_->mode() : AudioMode::NotReady; }
+    std::optional<std::uint32_t> positionMs() override { return real() ? real_->positionMs() : std::nullopt; }
+    std::optional<std::uint32_t> lengthMs() override { return real() ? real_->lengthMs() : std::nullopt; }
     bool setVolume(std::uint32_t perMille) override { return real() && real_->setVolume(perMille); }
 
 private:

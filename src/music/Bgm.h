@@ -15,13 +15,28 @@ public:
     void BgmOpen(const QString& path);
     void BgmPlay();
     // One tick of the music poll: restarts the music once it has stopped.
-    void BgmTimTimer();
+    // Returns how many ms of the following ticks cannot find it stopped (the
+    // play has that much left to go, or there is no music to play), so that
+    // the poll may rest meanwhile; 0 when the next tick matters.
+    int BgmTimTimer();
+
+    // The poll ticks every ms from this long before a play's end: more than
+    // an output buffer, and than the refill of a sound server's buffer after
+    // the device was lost, either of which brings the end nearer.
+    static constexpr int kQuietBeforeEndMs = 250;
+    // The longest rest, so that a play that ends before its length (a file
+    // damaged past its header) is restarted within half a second.
+    static constexpr int kQuietAtMostMs = 500;
     // Silences the music or gives it back. Muted, it plays on unheard, so
     // the poll and the loop go on and it comes back where it would be.
     void BgmMute(bool muted);
     bool muted() const { return muted_; }
 
 private:
+    // A "status" reply as a number, or -1 when there is none.
+    long long statusNumber(const char* command);
+    int quietMs();
+
     Mci& mci_;
     bool muted_ = false;
 };

@@ -2,6 +2,7 @@
 
 #include "music/MciCommand.h"
 
+#include <charconv>
 #include <cstring>
 #include <string_view>
 
@@ -28,6 +29,22 @@ bool writeReply(char* reply, std::uint32_t replyLength, std::string_view text)
 }
 
 }  // namespace
+
+MciError Mci::status(MciStatusItem item, char* reply, std::uint32_t replyLength)
+{
+    if (item == MciStatusItem::Mode)
+        return writeReply(reply, replyLength, modeText(backend_->mode())) ? MciError::None
+                                                                          : MciError::ReplyDoesNotFit;
+    const std::optional<std::uint32_t> ms =
+        item == MciStatusItem::Position ? backend_->positionMs() : backend_->lengthMs();
+    if (!ms)
+        return MciError::Refused;
+    char text[16];
+    const auto [end, ec] = std::to_chars(text, text + sizeof text, *ms);
+    (void)ec;  // ten digits at most
+    return writeReply(reply, replyLength, std::string_view(text, std::size_t(end - text))) ? MciError::None
+                                                                                         : MciError::ReplyDoesNotFit;
+}
 
 Mci::Mci(std::unique_ptr<AudioBackend> backend) : backend_(std::move(backend)) {}
 
@@ -80,8 +97,7 @@ MciError Mci::run(const char* command, char* reply, std::uint32_t replyLength)
         backend_->seekToStart();
         return MciError::None;
     case MciVerb::Status:
-        return writeReply(reply, replyLength, modeText(backend_->mode())) ? MciError::None
-                                                                          : MciError::ReplyDoesNotFit;
+        return status(cmd->item, reply, replyLength);
     case MciVerb::SetAudio:
         return backend_->setVolume(*cmd->volume) ? MciError::None : MciError::Refused;
     case MciVerb::Open: break;

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "music/AudioBackend.h"
+#include "music/MciCommand.h"
 
 #include <cstdint>
 #include <memory>
@@ -17,7 +18,7 @@ enum class MciError : std::uint32_t {
     NotOpen,          // no file is open under that alias
     AlreadyOpen,      // the layer plays one file at a time
     OpenFailed,       // no audio device, or the file cannot be played
-    Refused,          // the back end cannot play from that position
+    Refused,          // the back end cannot do it (play from that position, tell where it is)
     ReplyDoesNotFit,  // the reply buffer is missing or too short
     Busy,             // called again from inside a command (a nested event loop)
 };
@@ -41,6 +42,7 @@ public:
 
 private:
     MciError run(const char* command, char* reply, std::uint32_t replyLength);
+    MciError status(MciStatusItem item, char* reply, std::uint32_t replyLength);
 
     std::unique_ptr<AudioBackend> backend_;
     std::string alias_;  // empty while nothing is open

@@ -87,6 +87,19 @@ std::optional<MciVerb> verbOf(const Token& t)
     return std::nullopt;
 }
 
+std::optional<MciStatusItem> statusItem(const Token& t)
+{
+    if (t.quoted)
+        return std::nullopt;
+    static constexpr std::pair<std::string_view, MciStatusItem> items[] = {
+        {"mode", MciStatusItem::Mode}, {"position", MciStatusItem::Position}, {"length", MciStatusItem::Length},
+    };
+    for (const auto& [name, item] : items)
+        if (sameName(t.text, name))
+            return item;
+    return std::nullopt;
+}
+
 }  // namespace
 
 bool sameName(std::string_view a, std::string_view b)
@@ -134,7 +147,8 @@ std::optional<MciCommand> parseMciCommand(std::string_view text)
             if (!isKeyword(tokens.next(), "start"))
                 return std::nullopt;
             haveItem = true;
-        } else if (cmd.verb == MciVerb::Status && isKeyword(t, "mode") && !haveItem) {
+        } else if (cmd.verb == MciVerb::Status && !haveItem && statusItem(*t)) {
+            cmd.item = *statusItem(*t);
             haveItem = true;
         } else if (cmd.verb == MciVerb::SetAudio && isKeyword(t, "volume") && !cmd.volume) {
             if (!isKeyword(tokens.next(), "to"))

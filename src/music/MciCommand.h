@@ -10,6 +10,10 @@
 
 enum class MciVerb { Open, Close, Play, Seek, Status, SetAudio };
 
+// What "status" asks: the play's mode, or where it stands and how long the
+// file is, both in milliseconds.
+enum class MciStatusItem { Mode, Position, Length };
+
 // The loudest volume of "setaudio": the file as recorded.
 constexpr std::uint32_t kFullVolume = 1000;
 
@@ -24,6 +28,8 @@ struct MciCommand {
     std::optional<std::uint32_t> position;
     // SetAudio: "volume to <n>", 0 (silent) to 1000 (full).
     std::optional<std::uint32_t> volume;
+    // Status only.
+    MciStatusItem item = MciStatusItem::Mode;
 };
 
 // nullopt for anything but the grammar below (brackets are optional parts,
@@ -32,7 +38,7 @@ struct MciCommand {
 //   close <name> [notify]
 //   play <name> [notify] [from <n>]
 //   seek <name> to start [notify]
-//   status <name> mode [notify]
+//   status <name> mode|position|length [notify]
 //   setaudio <name> volume to <0..1000> [notify]
 std::optional<MciCommand> parseMciCommand(std::string_view text);
 

@@ -183,6 +183,23 @@ public:
         return hasStream() ? AudioMode::Stopped : AudioMode::NotReady;
     }
 
+    // As the audio thread has read it: the mode turns to stopped when the
+    // position reaches the length. A play waiting for its device stands at 0.
+    std::optional<std::uint32_t> positionMs() override
+    {
+        std::lock_guard lock(feed_);
+        if (!stream_)
+            return std::nullopt;
+        return std::uint32_t(std::min<std::int64_t>(stream_->playedMs(), UINT32_MAX));
+    }
+    std::optional<std::uint32_t> lengthMs() override
+    {
+        std::lock_guard lock(feed_);
+        if (!stream_)
+            return std::nullopt;
+        return std::uint32_t(std::min<std::int64_t>(stream_->lengthMs(), UINT32_MAX));
+    }
+
     // Applied by the audio thread to every buffer from the next one on; the
     // music plays on at its pace whatever the level.
     bool setVolume(std::uint32_t perMille) override

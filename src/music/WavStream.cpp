@@ -97,6 +97,11 @@ WavStream::WavStream(std::unique_ptr<Impl> impl, AudioFormat out) : d_(std::move
     makeRamp();
 }
 
+std::int64_t WavStream::lengthMs() const
+{
+    return d_->info.frames * 1000 / d_->info.samplerate;
+}
+
 void WavStream::makeRamp()
 {
     // A raised cosine: no corner where the ramp meets the music.

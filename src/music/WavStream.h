@@ -40,6 +40,9 @@ public:
     // only at the end of the play.
     int read(std::int16_t* out, int frames);
     bool atEnd() const { return ended_; }
+    // The file's length, and how much of this play has been read, in ms.
+    std::int64_t lengthMs() const;
+    std::int64_t playedMs() const { return played_ * 1000 / out_.rate; }
 
     // The length of the ramp at each edge of a play.
     static constexpr int kRampMs = 5;

@@ -45,6 +45,25 @@ private slots:
         QVERIFY2(*firstAfter - reset >= 399, qPrintable(QString::number(*firstAfter - reset)));
     }
 
+    // A tick's handler may skip the ticks of the next while: none comes
+    // before it is over (late is fine, early never), and then the timer
+    // ticks on at its interval.
+    void skipForHoldsTicksBack()
+    {
+        GameTimer t("t", true, 1, nullptr);
+        QElapsedTimer clock;
+        clock.start();
+        QList<qint64> ticks;
+        connect(&t, &GameTimer::Timer, [&] {
+            ticks << clock.nsecsElapsed();
+            if (ticks.size() == 1)
+                t.skipFor(300);
+        });
+        QTRY_VERIFY_WITH_TIMEOUT(ticks.size() >= 40, 5000);
+        QVERIFY2(ticks[1] - ticks[0] >= 299'000'000, qPrintable(QString::number(ticks[1] - ticks[0])));
+        QVERIFY(t.isTicking());
+    }
+
     // The schedule: each tick is due a whole number of intervals after the
     // restart, however late the previous one came; a long stall starts anew.
     void drift_data()

@@ -150,15 +150,24 @@ inline bool waitUntilStopped(Mci& mci, int timeoutMs = 5000)
 }
 
 // The game's 1 ms music poll in a real event loop (QTest::qWait would sleep
-// between its passes and miss ticks), until `done` holds or `timeoutMs`.
-// `done` is asked every 10 ms. True when it held.
+// between its passes and miss ticks), until `done` holds or `timeoutMs`;
+// it rests as long as each tick says it may, as the game's does. `done` is
+// asked every 10 ms. True when it held.
 inline bool poll(Bgm& bgm, const std::function<bool()>& done, int timeoutMs)
 {
     QEventLoop loop;
-    QTimer tick, check;
+    QTimer tick, check, rest;
     tick.setTimerType(Qt::PreciseTimer);
+    rest.setTimerType(Qt::PreciseTimer);
+    rest.setSingleShot(true);
     bool held = false;
-    QObject::connect(&tick, &QTimer::timeout, &loop, [&] { bgm.BgmTimTimer(); });
+    QObject::connect(&tick, &QTimer::timeout, &loop, [&] {
+        if (const int ms = bgm.BgmTimTimer(); ms >= 2) {
+            tick.stop();
+            rest.start(ms);
+        }
+    });
+    QObject::connect(&rest, &QTimer::timeout, &loop, [&] { tick.start(1); });
     QObject::connect(&check, &QTimer::timeout, &loop, [&] {
         if (done()) {
             held = true;

@@ -18,6 +18,7 @@ struct FakeAudio {
     bool record = true;     // off where a test counts allocations
     int modeQueries = 0;
     AudioMode mode = AudioMode::Stopped;
+    std::optional<std::uint32_t> positionMs, lengthMs;  // none: the back end cannot tell
     bool refuseOpen = false;
     bool refusePlay = false;
     std::function<void()> onPlay;
@@ -52,6 +53,8 @@ public:
         ++a_.modeQueries;
         return a_.mode;
     }
+    std::optional<std::uint32_t> positionMs() override { return a_.positionMs; }
+    std::optional<std::uint32_t> lengthMs() override { return a_.lengthMs; }
 
 private:
     // Made only when recorded, so that an unrecorded call allocates nothing.
@@ -81,6 +84,7 @@ class ScriptedMci : public Mci {
 public:
     QList<SentCommand> sent;
     QByteArray statusReply;  // written into the buffer for "status ..." commands
+    QByteArray positionReply, lengthReply;  // for "status MIDI position" and "... length", when set
 
     QList<QByteArray> texts() const
     {
@@ -97,9 +101,12 @@ public:
         if (reply)
             c.replyOnEntry = QByteArray(reply, 16);
         sent << c;
-        if (reply && c.text.startsWith("status") && statusReply.size() < qsizetype(replyLength)) {
-            std::memcpy(reply, statusReply.constData(), std::size_t(statusReply.size()));
-            reply[statusReply.size()] = '\0';
+        const QByteArray& answer = c.text.endsWith("position") && !positionReply.isNull() ? positionReply
+                                   : c.text.endsWith("length") && !lengthReply.isNull()   ? lengthReply
+                                                                                          : statusReply;
+        if (reply && c.text.startsWith("status") && answer.size() < qsizetype(replyLength)) {
+            std::memcpy(reply, answer.constData(), std::size_t(answer.size()));
+            reply[answer.size()] = '\0';
         }
         return 0;
     }

@@ -16,6 +16,11 @@ namespace {
 const QByteArray kFreshBuffer(16, ' ');
 
 SentCommand noReply(const char* text) { return SentCommand{text, false, 0, {}, 0}; }
+// The poll's question of where the play stands ("position" or "length").
+SentCommand where(const char* item)
+{
+    return SentCommand{QByteArray("status MIDI ") + item, true, 15, QByteArray(16, '\0'), 0};
+}
 
 }  // namespace
 
@@ -112,6 +117,13 @@ private slots:
                              << MciError::None << QByteArray("paused");
         QTest::newRow("status not ready") << QStringList{open, "status MIDI mode"} << AudioMode::NotReady << "" << opened
                                 << MciError::None << QByteArray("not ready");
+        // Where the play stands and the file's length, as the back end says.
+        QTest::newRow("status position") << QStringList{open, "status MIDI position"} << AudioMode::Playing << "where"
+                               << opened << MciError::None << QByteArray("1234");
+        QTest::newRow("status length") << QStringList{open, "status MIDI length notify"} << S << "where" << opened
+                             << MciError::None << QByteArray("4294967295");
+        QTest::newRow("a position the back end cannot tell") << QStringList{open, "status MIDI position"} << S << ""
+                                                   << opened << MciError::Refused << QByteArray();
         QTest::newRow("keywords and alias in any case") << QStringList{open, "STATUS midi Mode"} << S << "" << opened
                                               << MciError::None << QByteArray("stopped");
         QTest::newRow("tabs and extra spaces") << QStringList{open, "  play\tMIDI   from  0 "} << S << ""
@@ -120,7 +132,8 @@ private slots:
         const std::pair<const char*, const char*> unknown[] = {
             {"unknown verb", "pause MIDI"},
             {"empty command", ""},
-            {"status of another item", "status MIDI position"},
+            {"status of another item", "status MIDI volume"},
+            {"status of two items", "status MIDI mode length"},
             {"status without item", "status MIDI"},
             {"trailing word", "play MIDI loudly"},
             {"from without number", "play MIDI from"},
@@ -155,6 +168,10 @@ private slots:
         audio.mode = mode;
         audio.refuseOpen = refuse == "open";
         audio.refusePlay = refuse == "play";
+        if (refuse == "where") {
+            audio.positionMs = 1234;
+            audio.lengthMs = 4294967295u;
+        }
         Mci mci(fakeBackend(audio));
         const Outcome out = sendAll(mci, commands);
         QCOMPARE(audio.calls, calls);
@@ -322,7 +339,72 @@ private slots:
         QList<SentCommand> tick{status};
         if (restarts)
             tick << noReply("seek MIDI to start") << noReply("play MIDI from 0");
+        if (reply == "playing")
+            tick << where("position") << where("length");
         QCOMPARE(mci.sent, tick + tick);
+    }
+
+    // While the music plays, the poll may rest until shortly before the end
+    // of the play, half a second at a time; anything it cannot be sure of
+    // keeps it ticking.
+    void rest_data()
+    {
+        QTest::addColumn<QByteArray>("mode");
+        QTest::addColumn<QByteArray>("position");
+        QTest::addColumn<QByteArray>("length");
+        QTest::addColumn<int>("rest");
+        QTest::newRow("far from the end: the longest rest") << QByteArray("playing") << QByteArray("1000")
+                                                           << QByteArray("45714") << Bgm::kQuietAtMostMs;
+        QTest::newRow("near the end: until shortly before it")
+            << QByteArray("playing") << QByteArray("45000") << QByteArray("45714") << 714 - Bgm::kQuietBeforeEndMs;
+        QTest::newRow("nearer than that: every tick") << QByteArray("playing") << QByteArray("45500")
+                                                     << QByteArray("45714") << 0;
+        QTest::newRow("past the length") << QByteArray("playing") << QByteArray("46000") << QByteArray("45714") << 0;
+        QTest::newRow("a play too short to rest in") << QByteArray("PLAYING") << QByteArray("0") << QByteArray("200")
+                                                    << 0;
+        QTest::newRow("position not told") << QByteArray("playing") << QByteArray("") << QByteArray("45714") << 0;
+        QTest::newRow("length not a number") << QByteArray("playing") << QByteArray("1000") << QByteArray("45s") << 0;
+        QTest::newRow("negative position") << QByteArray("playing") << QByteArray("-5") << QByteArray("45714") << 0;
+        QTest::newRow("stopped: restarted, then every tick") << QByteArray("stopped") << QByteArray("0")
+                                                            << QByteArray("45714") << 0;
+        QTest::newRow("paused") << QByteArray("paused") << QByteArray("0") << QByteArray("45714") << 0;
+        QTest::newRow("no sound output") << QByteArray("not ready") << QByteArray("") << QByteArray("")
+                                         << Bgm::kQuietAtMostMs;
+        QTest::newRow("a failed query") << QByteArray("") << QByteArray("") << QByteArray("") << 0;
+    }
+    void rest()
+    {
+        QFETCH(QByteArray, mode);
+        QFETCH(QByteArray, position);
+        QFETCH(QByteArray, length);
+        QFETCH(int, rest);
+        ScriptedMci mci;
+        mci.statusReply = mode;
+        mci.positionReply = position;
+        mci.lengthReply = length;
+        Bgm bgm(mci);
+        bgm.BgmOn = true;
+        QCOMPARE(bgm.BgmTimTimer(), rest);
+    }
+
+    // The real layer: the rest follows the back end's position and length.
+    void restFromTheBackEnd()
+    {
+        FakeAudio audio;
+        audio.mode = AudioMode::Playing;
+        audio.positionMs = 45200;
+        audio.lengthMs = 45714;
+        Mci mci(fakeBackend(audio));
+        Bgm bgm(mci);
+        bgm.BgmOpen(QStringLiteral("/g/bgm.wav"));
+        bgm.BgmOn = true;
+        QCOMPARE(bgm.BgmTimTimer(), 45714 - 45200 - Bgm::kQuietBeforeEndMs);
+        audio.lengthMs.reset();
+        QCOMPARE(bgm.BgmTimTimer(), 0);
+        // Nothing open (the music file could not be played): nothing to wait for.
+        audio.refuseOpen = true;
+        bgm.BgmOpen(QStringLiteral("/g/missing.wav"));
+        QCOMPARE(bgm.BgmTimTimer(), Bgm::kQuietAtMostMs);
     }
 
     void secondOpenClosesTheFirst()
@@ -337,8 +419,8 @@ private slots:
         QCOMPARE(mci.sendString("status MIDI mode", reply, 15, 0), code(MciError::None));
     }
 
-    // A thousand ticks a second: a tick that allocates shows up as a cost on
-    // an idle game.
+    // A thousand ticks a second near the end of every play: a tick that
+    // allocates shows up as a cost on an idle game.
     void pollAllocatesNothing_data()
     {
         QTest::addColumn<int>("setup");
@@ -354,6 +436,8 @@ private slots:
         FakeAudio audio;
         audio.record = false;
         audio.mode = setup == 0 ? AudioMode::Playing : AudioMode::Stopped;
+        audio.positionMs = 45600;  // near the end: every tick asks where the play stands
+        audio.lengthMs = 45714;
         Mci mci(fakeBackend(audio));
         Bgm bgm(mci);
         if (setup != 2)

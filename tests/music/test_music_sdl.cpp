@@ -296,12 +296,23 @@ private slots:
         {
             Mci mci(makeSdlAudioBackend());
             auto send = [&](const char* text) { return mci.sendString(text, nullptr, 0, 0); };
+            // Where the play stands and the file's length, in ms.
+            auto ms = [&](const char* text) {
+                char reply[16] = {};
+                return mci.sendString(text, reply, 15, 0) == 0 ? QByteArray(reply).toInt() : -1;
+            };
             const QByteArray open = openCommand(file);
             QCOMPARE(send(open.constData()), 0u);
+            // An ADPCM file ends with a whole block: a few ms more.
+            const int length = ms("status MIDI length");
+            QVERIFY2(length >= 249 && length <= 255, qPrintable(QString::number(length)));
+            QCOMPARE(ms("status MIDI position"), 0);
             QCOMPARE(send("play MIDI notify"), 0u);
             QCOMPARE(send("play MIDI notify"), 0u);
             QCOMPARE(send("play MIDI from 100"), code(MciError::Refused));
             QVERIFY(waitUntilStopped(mci));
+            // Stopped where the position reached the length.
+            QVERIFY2(qAbs(ms("status MIDI position") - length) <= 2, qPrintable(QString::number(ms("status MIDI position"))));
             QCOMPARE(send("play MIDI notify"), 0u);
             QVERIFY(waitUntilStopped(mci, 0));
             QThread::msleep(50);  // so that the two plays lie apart in the capture
