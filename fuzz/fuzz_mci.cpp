@@ -45,6 +45,16 @@ public:
         playing_ = !playing_;  // the music ends now and then
         return playing_ ? AudioMode::Playing : AudioMode::Stopped;
     }
+    std::optional<std::uint32_t> positionMs() override
+    {
+        FUZZ_CHECK(open_);
+        return playing_ ? std::optional<std::uint32_t>(1234) : std::nullopt;
+    }
+    std::optional<std::uint32_t> lengthMs() override
+    {
+        FUZZ_CHECK(open_);
+        return 4294967295u;  // the longest reply
+    }
 
 private:
     bool open_ = false;
@@ -65,6 +75,7 @@ void checkParse(std::string_view text)
     FUZZ_CHECK(inside(cmd->device, text) && inside(cmd->alias, text));
     FUZZ_CHECK((cmd->verb == MciVerb::Open) == !cmd->alias.empty());
     FUZZ_CHECK(!cmd->position || cmd->verb == MciVerb::Play);
+    FUZZ_CHECK(cmd->item == MciStatusItem::Mode || cmd->verb == MciVerb::Status);
 }
 
 }  // namespace
@@ -91,7 +102,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             FUZZ_CHECK(nul);
             const std::string_view text(buf, size_t(nul - buf));
             FUZZ_CHECK(result == 0 || text.empty());
-            FUZZ_CHECK(text.empty() || text == "playing" || text == "stopped");
+            FUZZ_CHECK(text.empty() || text == "playing" || text == "stopped" || text == "1234"
+                       || text == "4294967295");
         }
     }
     return 0;

@@ -155,7 +155,11 @@ SEEDS = {
         "loop": b"\x10open \"/a b/bgm.wav\" alias MIDI\0\x10play MIDI notify\0\x0fstatus MIDI mode\0"
                 b"\x00seek MIDI to start\0\xffplay MIDI from 0\0\x05status midi mode\0\x10close MIDI notify\0",
         "bad-open": b"\x10open \"/bad\" alias MIDI\0\x10status MIDI mode\0\x10play MIDI\0",
-    },    "wav": wav_seeds(),
+        # Where the play stands, in buffers too short and just long enough.
+        "where": b"\x10open \"/a/bgm.wav\" alias MIDI\0\x10play MIDI\0\x0fstatus MIDI position\0"
+                 b"\x0astatus MIDI length\0\x0bstatus MIDI length notify\0\x04status MIDI position\0",
+    },
+    "wav": wav_seeds(),
 }
 
 
