@@ -58,12 +58,15 @@ play() {  # LANG MUSIC [DATA]
   wineserver -w
 }
 status=0
+# The music's path is 8-bit text in the process's code page, which the
+# game's manifest makes UTF-8: it must play under either locale, from a
+# folder name that code page 1252 cannot hold.
 play ja_JP.UTF-8 required
-play C.UTF-8 reported
+play C.UTF-8 required
 # The data moved out of the game's folder to one that code page 1252 cannot
 # name: the command line must reach the game wide.
 DATA="$TMP/データ 置き場"
 mkdir -p "$DATA"
 mv "$FOLDER/txt" "$FOLDER/img" "$FOLDER/bgm.wav" "$DATA/"
-play C.UTF-8 reported "$DATA"
+play C.UTF-8 required "$DATA"
 exit $status
