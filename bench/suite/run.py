@@ -620,13 +620,19 @@ def fmt(v, digits=1):
     return "—" if v is None else ("%.*f" % (digits, v))
 
 
-def start_only(a, exe, mokero, have_peer, have_pulse):
+def write_games(mokero, have_peer):
+    """A temporary folder with the game's and the peer's minimal games, both
+    looping the same tone: the folder, the two game folders, the geometry."""
     tmp = tempfile.mkdtemp(prefix="mokero-bench-")
     wav = os.path.join(tmp, "loop.wav")
     write_tone(wav)
     ours_dir = write_our_game(tmp, mokero, wav)
     peer_dir = write_peer_game(tmp, wav) if have_peer else None
-    geo = game_geometry()
+    return tmp, ours_dir, peer_dir, game_geometry()
+
+
+def start_only(a, exe, mokero, have_peer, have_pulse):
+    tmp, ours_dir, peer_dir, geo = write_games(mokero, have_peer)
     res = {out: {c: {"start": [], "rss": []} for c in ("ours", "bare", "peer")} for out in ("dummy", "pulse")}
     res["music"] = []
     d = Display()
@@ -688,12 +694,7 @@ def main():
     if a.only == "start":
         return start_only(a, exe, mokero, have_peer, have_pulse)
 
-    tmp = tempfile.mkdtemp(prefix="mokero-bench-")
-    wav = os.path.join(tmp, "loop.wav")
-    write_tone(wav)
-    ours_dir = write_our_game(tmp, mokero, wav)
-    peer_dir = write_peer_game(tmp, wav) if have_peer else None
-    geo = game_geometry()
+    tmp, ours_dir, peer_dir, geo = write_games(mokero, have_peer)
     cols = ("ours", "bare", "peer")
     res = {c: {k: [] for k in ("start", "skip", "idle", "idle_bare", "rss_page", "rss_skip", "rss_timer")}
            for c in cols}

@@ -169,6 +169,17 @@ class Game:
         except subprocess.TimeoutExpired:
             return None
 
+    def end_cleanly(self):
+        """The game must still run, and closing its window must end it with
+        status 0 (a sanitizer build's leak check runs then and would make the
+        status non-zero)."""
+        if not self.alive():
+            fail("the game ended by itself (status %s):\n%s" % (self.proc.returncode, self.output()))
+        status = self.quit()
+        if status != 0:
+            fail("closing the window did not end the game cleanly (status %s):\n%s"
+                 % (status, self.output()))
+
     def windows(self):
         return self.d.run("xdotool", "search", "--onlyvisible", "--name", "もけろさん").split()
 
@@ -412,14 +423,7 @@ def main():
         game = Game(display, exe, cwd=cwd)
         {"first-page": case_first_page, "installed": case_first_page, "cycle": case_cycle,
          "sjis-folder": case_sjis_folder}[case](game, tmp)
-        if not game.alive():
-            fail("the game ended by itself")
-        # Closing the window ends the game cleanly; a sanitizer build's leak
-        # check runs then and would make the status non-zero.
-        status = game.quit()
-        if status != 0:
-            fail("closing the window did not end the game cleanly (status %s):\n%s"
-                 % (status, game.output()))
+        game.end_cleanly()
         print("1 passed, 0 failed")
     finally:
         if game:

@@ -337,10 +337,7 @@ def run(mokero, case, tmp):
             case_mute(bus, keys, data, pulse)
         else:
             {"pages": case_pages, "choice": case_choice}[case](bus, keys, data)
-        if not game.alive():
-            fail("the game ended by itself:\n" + game.output())
-        if game.quit() != 0:
-            fail("the game did not end cleanly:\n" + game.output())
+        game.end_cleanly()
         print("1 passed, 0 failed")
     finally:
         if game:

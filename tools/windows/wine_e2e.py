@@ -57,12 +57,7 @@ def main():
         if game.darkest(game.shot(os.path.join(tmp, "title.png")), 0.2, 0.2, 3.4, 3.4) > 0.5:
             fail("no title picture on the first page")
         case_first_page(game, tmp)
-        if not game.alive():
-            fail("the game ended by itself")
-        status = game.quit()
-        if status != 0:
-            fail("closing the window did not end the game cleanly (status %s):\n%s"
-                 % (status, game.output()))
+        game.end_cleanly()
         if first_sound:
             print("music: %d non-silent samples reached Wine's sound device" % recorded_sound(recording))
         elif music == "required":
