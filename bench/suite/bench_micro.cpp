@@ -32,6 +32,7 @@ struct World {
     QTemporaryDir dir;
     Mci mci;
     std::unique_ptr<Fom> fom;
+    Controls ui;
 };
 World* world = nullptr;
 
@@ -67,13 +68,13 @@ void runScript(benchmark::State& state, const QString& name)
     };
     start();
     for (auto _ : state) {
-        if (!Controls::of(fom).PicCom->isHidden()) {
+        if (!world->ui.PicCom->isHidden()) {
             state.PauseTiming();
             start();
             state.ResumeTiming();
         }
         fom.game().TimSayTimer();
-        benchmark::DoNotOptimize(Controls::of(fom).Pic->render());  // a slot token's picture, as painted
+        benchmark::DoNotOptimize(world->ui.Pic->render());  // a slot token's picture, as painted
     }
     settle(20);
 }
@@ -96,13 +97,13 @@ void LayoutPass(benchmark::State& state)
 void LayoutPassBoardShown(benchmark::State& state)
 {
     Fom& fom = *world->fom;
-    Controls::of(fom).PicRepBak->show();
+    world->ui.PicRepBak->show();
     for (auto _ : state) {
         fom.FormResize();
-        for (PicturePanel* p : Controls::of(fom).PicRep)
+        for (PicturePanel* p : world->ui.PicRep)
             benchmark::DoNotOptimize(p->render());
     }
-    Controls::of(fom).PicRepBak->hide();
+    world->ui.PicRepBak->hide();
     settle(20);
 }
 
@@ -113,7 +114,7 @@ void PicDraw600(benchmark::State& state)
     // next paint would.
     for (auto _ : state) {
         fom.game().PicDraw(0);
-        benchmark::DoNotOptimize(Controls::of(fom).Pic->render());
+        benchmark::DoNotOptimize(world->ui.Pic->render());
     }
     settle(20);
 }
@@ -126,7 +127,7 @@ void Answer(benchmark::State& state)
     int n = 0;
     for (auto _ : state) {
         fom.game().ComClick(n++ % kMoods);
-        benchmark::DoNotOptimize(Controls::of(fom).Pic->render());
+        benchmark::DoNotOptimize(world->ui.Pic->render());
     }
     settle(20);
 }
@@ -186,6 +187,7 @@ int main(int argc, char** argv)
 
     w.fom = std::make_unique<Fom>(w.dir.path(), 1u, w.mci);
     w.fom->setMessageBox([](const QString&) {});
+    w.ui = Controls::of(*w.fom);
     w.fom->show();
     settle(500);  // shown, laid out, and the first game started
 
