@@ -276,7 +276,7 @@ private slots:
     // the scripts, and against a character the two code tables map apart.
     void bundledScriptsMatchTheirSources()
     {
-        const QDir story(QStringLiteral(DATA_DIR "/story"));
+        const QDir story(QStringLiteral(STORY_DIR));
         const QDir txt(QStringLiteral(DATA_DIR "/txt"));
         const QStringList sources = story.entryList({QStringLiteral("*.txt")}, QDir::Files, QDir::Name);
         QCOMPARE(txt.entryList({QStringLiteral("*.txt")}, QDir::Files, QDir::Name), sources);
