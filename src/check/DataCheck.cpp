@@ -1,5 +1,6 @@
 #include "check/DataCheck.h"
 
+#include "core/FileNames.h"
 #include "music/SdlAudioBackend.h"
 #include "picture/GifFile.h"
 #include "script/ScriptEngine.h"
@@ -45,6 +46,8 @@ struct Script {
     bool outside = false;     // the name leads out of the script folder
     bool nul = false;         // the name holds a NUL: the game opens nothing
     bool empty = false;       // zero bytes: the game treats it as missing
+    QString asked;            // "txt/NAME.txt" as the game asks for it
+    bool folded = false;      // found only as Windows finds names
     bool shows = false;       // a text line is shown before the script is left
     Leave leave = Leave::End;
     int leaveLine = 0;        // the line that leaves; 0 for the end of the file
@@ -98,8 +101,10 @@ QRegularExpression namesOf(const QString& probeLine)
         }
     }
     flush();
+    // Any case: a folder written on Windows names its files so.
     return QRegularExpression(QRegularExpression::anchoredPattern(pattern),
-                              QRegularExpression::DotMatchesEverythingOption);
+                              QRegularExpression::DotMatchesEverythingOption
+                                  | QRegularExpression::CaseInsensitiveOption);
 }
 
 // A text line the author probably meant as a directive: a key after blanks,
@@ -114,10 +119,24 @@ std::optional<QString> lookalikeKey(const QString& line)
     return std::nullopt;
 }
 
+// What the checker says of a file found only as Windows finds names.
+QString foldedNote(const QString& asked, const QString& found)
+{
+    QStringList how;
+    if (asked.contains(QLatin1Char('\\')))
+        how << QStringLiteral("'\\' taken as a folder separator");
+    if (QDir::cleanPath(QString(asked).replace(QLatin1Char('\\'), QLatin1Char('/'))) != found)
+        how << QStringLiteral("in another case");
+    return QStringLiteral("found only the way Windows finds names, as %1 (%2): the game plays it, "
+                          "but an exact name is safer")
+        .arg(found, how.join(QStringLiteral(", ")));
+}
+
 class Checker {
 public:
     explicit Checker(const QString& folder)
-        : dir_(folder), txtPath_(QDir(folder).filePath(QStringLiteral("txt")) + QLatin1Char('/'))
+        : dir_(folder),
+          txtPath_(filenames::resolve(QDir(folder).filePath(QStringLiteral("txt"))) + QLatin1Char('/'))
     {
     }
 
@@ -140,6 +159,22 @@ public:
 
 private:
     void add(const QString& file, int line, const QString& message) { found_.push_back({file, line, message}); }
+    // A path as the findings name it: from the data folder, with '/'.
+    QString relative(const QString& path) const
+    {
+        return dir_.relativeFilePath(QFileInfo(path).absoluteFilePath());
+    }
+    // The file at `rel` in the data folder, found as the game finds it; a
+    // warning when only Windows' way finds it.
+    std::optional<QString> findData(const QString& rel)
+    {
+        const auto found = filenames::find(dir_.filePath(rel));
+        if (!found || !QFileInfo(found->path).isFile())
+            return std::nullopt;
+        if (!found->exact)
+            warn(relative(found->path), 0, foldedNote(rel, relative(found->path)));
+        return found->path;
+    }
     void warn(const QString& file, int line, const QString& message)
     {
         found_.push_back({file, line, message, true});
@@ -153,16 +188,21 @@ private:
             return it->second;
         Script& s = scripts_[name];
         s.file = QDir::cleanPath(QStringLiteral("txt/") + name + QStringLiteral(".txt"));
-        const QString path = txtPath_ + name + QStringLiteral(".txt");
+        s.asked = s.file;
+        const QString asked = txtPath_ + name + QStringLiteral(".txt");
         if (!lines::openableName(name)) {
             s.nul = true;
             return s;
         }
+        const auto found = filenames::find(asked);
+        const QString path = found ? found->path : asked;
         s.outside = !lines::insideFolder(txtPath_, path);
         const QFileInfo info(path);
         if (!info.isFile())
             return s;
         s.exists = true;
+        s.folded = !found->exact;
+        s.file = relative(path);
         s.empty = info.size() == 0;
         if (!s.empty)
             scan(s, path);
@@ -262,6 +302,8 @@ private:
         required_[name] = why;
         if (!s.exists)
             add(s.file, 0, QStringLiteral("missing: ") + why);
+        else if (s.folded)
+            warn(s.file, 0, foldedNote(s.asked, s.file));
     }
 
     // Which scripts play can start: from "opn" and "rep", along the one line
@@ -338,6 +380,8 @@ private:
                  jump + QStringLiteral(": the name leads out of the txt folder, to %1; the game opens it, "
                                        "but it is not part of the data folder")
                             .arg(to.file));
+        if (to.exists && to.folded)
+            warn(from.file, from.leaveLine, jump + QStringLiteral(": ") + foldedNote(to.asked, to.file));
         if (!to.exists)
             add(from.file, from.leaveLine,
                 jump + QStringLiteral(": %1 does not exist; the game will say \"not found\"").arg(to.file));
@@ -356,7 +400,8 @@ private:
                 txt.entryInfoList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name);
             for (const QFileInfo& e : entries) {
                 const QString fileName = e.fileName();
-                if (fileName.endsWith(QStringLiteral(".txt")))
+                // TXT as Windows names it is the same extension.
+                if (fileName.endsWith(QStringLiteral(".txt"), Qt::CaseInsensitive))
                     listed_->append(fileName.chopped(4));
             }
         }
@@ -365,18 +410,23 @@ private:
 
     void reportUnreached()
     {
+        // By file: a name that reaches OPN.TXT reaches it in any case.
+        std::set<QString> reachedFiles;
+        for (const QString& name : reached_)
+            reachedFiles.insert(load(name).file);
         for (const QString& name : listed()) {
-            if (reached_.count(name))
-                continue;
             const Script& s = load(name);
+            if (reachedFiles.count(s.file))
+                continue;
             add(s.file, 0, QStringLiteral("never started: no jump from \"opn\" or \"rep\" leads here"));
         }
     }
 
     void reportEmpty()
     {
+        std::set<QString> told;  // a file two names found is told once
         for (const auto& [name, s] : scripts_) {
-            if (!s.exists || !s.empty)
+            if (!s.exists || !s.empty || !told.insert(s.file).second)
                 continue;
             QString message = QStringLiteral("empty (0 bytes): the game treats it as missing");
             if (auto r = required_.find(name); r != required_.end())
@@ -474,15 +524,16 @@ private:
 
     void checkPicture(const QString& name, const QString& what)
     {
-        const QString file = QStringLiteral("img/") + name + QStringLiteral(".gif");
-        const QString path = dir_.filePath(file);
-        if (!QFileInfo(path).isFile()) {
+        QString file = QStringLiteral("img/") + name + QStringLiteral(".gif");
+        const auto path = findData(file);
+        if (!path) {
             add(file, 0, QStringLiteral("missing: ") + what);
             return;
         }
+        file = relative(*path);
         // Read by the game's own reader; the small target keeps a large
         // picture from being held whole.
-        const gif::Result r = gif::read(path, QSize(64, 64));
+        const gif::Result r = gif::read(*path, QSize(64, 64));
         const QString nothing = QStringLiteral(": the game draws nothing for ") + what;
         switch (r.outcome) {
         case gif::Outcome::Loaded:
@@ -527,12 +578,14 @@ private:
 
     void checkMusic()
     {
-        const QString file = QStringLiteral("bgm.wav");
-        const QString path = dir_.filePath(file);
-        if (!QFileInfo(path).isFile()) {
+        QString file = QStringLiteral("bgm.wav");
+        const auto found = findData(file);
+        if (!found) {
             add(file, 0, QStringLiteral("missing: the game plays no music"));
             return;
         }
+        const QString path = *found;
+        file = relative(path);
         // Asked of the game's own audio back end, on SDL's silent output:
         // what it refuses to open, the game does not play.
         QString why;

@@ -1,5 +1,6 @@
 #include "game/Game.h"
 
+#include "core/FileNames.h"
 #include "core/Timers.h"
 #include "game/Scoring.h"
 
@@ -72,7 +73,8 @@ void Game::FormLoad(const QString& dataDir, Music music)
 
 void Game::startMusic()
 {
-    bgm_.BgmOpen(state.AppPath + QStringLiteral("bgm.wav"));
+    // BGM.WAV in a folder written on Windows is the music too.
+    bgm_.BgmOpen(filenames::resolve(state.AppPath + QStringLiteral("bgm.wav")));
     bgm_.BgmOn = true;
     bgm_.BgmPlay();
 }
