@@ -3,10 +3,10 @@
 #include "core/FileNames.h"
 #include "music/SdlAudioBackend.h"
 #include "picture/GifFile.h"
-#include "script/ScriptEngine.h"
 #include "script/Cp932.h"
 #include "script/LineRules.h"
 #include "script/ScriptReader.h"
+#include "script/Story.h"
 
 #include <QDir>
 #include <QFile>
@@ -27,17 +27,17 @@ constexpr QChar kSlotMark(0xFDD0);
 constexpr QChar kScoreMark(0xFDD1);
 
 struct Required {
-    const char* name;
-    const char* why;
+    QString name;
+    QString why;
 };
-constexpr Required kRequiredScripts[] = {
-    {"opn", "every new game starts with this script"},
-    {"rep", "submitting the report starts this script"},
-    {"end0", "\">jdg\" starts this ending at a score of 50 or more"},
-    {"end1", "\">jdg\" starts this ending at a score below 50"},
+const Required kRequiredScripts[] = {
+    {story::kOpening, QStringLiteral("every new game starts with this script")},
+    {story::kReview, QStringLiteral("submitting the report starts this script")},
+    {story::kPassed, QStringLiteral("\">jdg\" starts this ending at a score of %1 or more").arg(story::kPassMark)},
+    {story::kFailed, QStringLiteral("\">jdg\" starts this ending at a score below %1").arg(story::kPassMark)},
 };
 
-enum class Leave { End, Jump, Judge, Restart };
+using story::Leave;
 
 // What the game does with one script, as far as the player cannot change it.
 struct Script {
@@ -143,7 +143,7 @@ public:
     std::vector<Finding> run()
     {
         for (const Required& r : kRequiredScripts)
-            requireScript(QString::fromLatin1(r.name), QString::fromUtf8(r.why));
+            requireScript(r.name, r.why);
         reach();
         reportUnreached();
         checkTargets();
@@ -240,7 +240,7 @@ private:
             case lines::Kind::Jump:
                 leaveAt(s, Leave::Jump, no, line);
                 if (probe.text == line)
-                    s.target = lines::jumpTarget(line);
+                    s.target = story::successors(Leave::Jump, line).front();
                 else
                     s.anyOf = namesOf(probe.text);
                 left = true;
@@ -310,39 +310,33 @@ private:
     // that leaves each script.
     void reach()
     {
-        std::deque<QString> todo{QStringLiteral("opn"), QStringLiteral("rep")};
-        auto visit = [&](const QString& name) {
-            if (reached_.insert(name).second)
-                todo.push_back(name);
-        };
+        std::deque<QString> todo{story::kOpening, story::kReview};
         reached_.insert(todo.begin(), todo.end());
         while (!todo.empty()) {
             const QString name = todo.front();
             todo.pop_front();
-            Script& s = load(name);
-            if (!s.startable())
-                continue;
-            switch (s.leave) {
-            case Leave::End:
-                break;
-            case Leave::Jump:
-                if (s.target) {
-                    visit(*s.target);
-                } else {
-                    for (const QString& other : listed())
-                        if (s.anyOf->match(other).hasMatch())
-                            visit(other);
-                }
-                break;
-            case Leave::Judge:
-                visit(QStringLiteral("end0"));
-                visit(QStringLiteral("end1"));
-                break;
-            case Leave::Restart:
-                visit(QStringLiteral("opn"));
-                break;
-            }
+            for (const QString& n : next(load(name), Spelled::Too))
+                if (reached_.insert(n).second)
+                    todo.push_back(n);
         }
+    }
+
+    // The scripts leaving `s` starts, as the game decides it (every ending a
+    // judgement may give); a jump whose name the player's answers spell goes
+    // to every script in the txt folder it can spell, if `spelled` says so.
+    enum class Spelled { Too, Not };
+    QStringList next(const Script& s, Spelled spelled)
+    {
+        if (!s.startable())
+            return {};
+        if (!s.anyOf)
+            return story::successors(s.leave, s.leaveText);
+        QStringList names;
+        if (spelled == Spelled::Too)
+            for (const QString& other : listed())
+                if (s.anyOf->match(other).hasMatch())
+                    names << other;
+        return names;
     }
 
     // Every fixed jump, in reachable scripts and the others alike.
@@ -418,7 +412,9 @@ private:
             const Script& s = load(name);
             if (reachedFiles.count(s.file))
                 continue;
-            add(s.file, 0, QStringLiteral("never started: no jump from \"opn\" or \"rep\" leads here"));
+            add(s.file, 0,
+                QStringLiteral("never started: no jump from \"%1\" or \"%2\" leads here")
+                    .arg(story::kOpening, story::kReview));
         }
     }
 
@@ -437,28 +433,14 @@ private:
 
     // The scripts a script that shows no line starts at once, within the same
     // click: a loop of them never gives the player a line to read.
-    std::vector<QString> silentNext(const QString& name)
+    QStringList silentNext(const QString& name)
     {
         const Script& s = load(name);
-        if (!s.startable() || s.shows)
+        if (s.shows)
             return {};
-        std::vector<QString> next;
-        switch (s.leave) {
-        case Leave::End:
-            break;
-        case Leave::Jump:
-            if (s.target)
-                next = {*s.target};
-            break;
-        case Leave::Judge:
-            next = {QStringLiteral("end0"), QStringLiteral("end1")};
-            break;
-        case Leave::Restart:
-            next = {QStringLiteral("opn")};
-            break;
-        }
-        std::erase_if(next, [&](const QString& n) { return !load(n).startable(); });
-        return next;
+        QStringList following = next(s, Spelled::Not);
+        following.removeIf([&](const QString& n) { return !load(n).startable(); });
+        return following;
     }
 
     // The shortest way along silent starts from `from` to `to`; empty if none.
@@ -508,7 +490,7 @@ private:
                 QStringLiteral("a chain of scripts that never shows a line: %1 and so on, until the "
                                "game gives up after %2 starts")
                     .arg(shown.join(QStringLiteral(" → ")))
-                    .arg(ScriptEngine::kMaxSilentStarts));
+                    .arg(story::kMaxSilentStarts));
         }
     }
 
