@@ -123,7 +123,7 @@ done
 
 step "4. autopkgtest in a fresh root ($out/test.log)"
 FRESH_IN=$out/a sh tools/fresh-debian.sh "sh $me --in-root test" >"$out/test.log" 2>&1 || status=$?
-sed -n '/^play/,$p' "$out/test.log" | grep -v '^tools/fresh-debian.sh' | tail -n 12 | sed 's/^/   /'
-grep -E -A1 '^the (window|first|music)' "$out/test.log" | sed 's/^/   /' || true
+# The test's own lines and the summary.
+awk '/: test play: \[/ {on = 1} on {print} /@@@ summary/ {getline; print; exit}' "$out/test.log" | sed 's/^/   /'
 [ "${status:-0}" -eq 0 ] || { tail_of test 40; echo "$me: the autopkgtest failed"; exit 1; }
 echo "$me: built, lintian-clean, reproducible, and played by its autopkgtest"
