@@ -2,6 +2,7 @@
 
 #include "core/Guards.h"
 #include "music/MciCommand.h"
+#include "music/PulseSettings.h"
 #include "music/WavStream.h"
 
 #include <QFile>
@@ -71,9 +72,10 @@ class SdlAudioBackend final : public AudioBackend {
 public:
     SdlAudioBackend()
     {
-        // libpulse reads it when the stream is made; a player's own setting stays.
+        // libpulse reads them when it starts; a player's own settings stay.
         if (!std::getenv("PULSE_LATENCY_MSEC"))
             qputenv("PULSE_LATENCY_MSEC", kPulseLatencyMs);
+        quietPulse();
     }
 
     ~SdlAudioBackend() override
