@@ -107,8 +107,23 @@ QRegularExpression namesOf(const QString& probeLine)
                                   | QRegularExpression::CaseInsensitiveOption);
 }
 
+// Whether `a` becomes `b` by changing, adding or removing one character.
+bool oneEditApart(const QString& a, const QString& b)
+{
+    const qsizetype m = a.size(), n = b.size();
+    if (std::abs(m - n) > 1 || a == b)
+        return false;
+    qsizetype i = 0;
+    while (i < std::min(m, n) && a[i] == b[i])
+        ++i;
+    if (m == n)
+        return a.mid(i + 1) == b.mid(i + 1);
+    return m < n ? a.mid(i) == b.mid(i + 1) : a.mid(i + 1) == b.mid(i);
+}
+
 // A text line the author probably meant as a directive: a key after blanks,
-// in capitals or in full-width letters. The game shows it as text.
+// in capitals or in full-width letters ("Tugi", "＞ive"), or spelt one
+// letter off ("tsugi", ">ibe"). The game shows it as text.
 std::optional<QString> lookalikeKey(const QString& line)
 {
     const QString plain = line.normalized(QString::NormalizationForm_KC).trimmed();
@@ -116,8 +131,61 @@ std::optional<QString> lookalikeKey(const QString& line)
         if (plain.startsWith(key, Qt::CaseInsensitive) && !lines::startsWithKey(line, key))
             return key;
     }
+    // The line's first word: ">" and the letters after it, or letters.
+    qsizetype end = plain.startsWith(QLatin1Char('>')) ? 1 : 0;
+    while (end < plain.size() && plain[end].isLetter() && plain[end].unicode() < 0x80)
+        ++end;
+    const QString word = plain.left(end).toLower();
+    for (const QString& key : lines::kDirectiveKeys) {
+        // A short English word one letter from "tugi" ("tug") is just a word.
+        if (word.size() >= key.size() && oneEditApart(word, key))
+            return key;
+    }
     return std::nullopt;
 }
+
+// What a script's bytes say of how it was saved, gathered line by line.
+struct Encoding {
+    enum class Guess { Cp932, Utf8, Bom, Utf16 };
+    bool bom = false;        // begins with UTF-8's byte order mark
+    bool utf16 = false;      // a UTF-16 byte order mark, or NUL bytes in every other place
+    bool utf8 = true;        // every line is valid UTF-8
+    bool beyondAscii = false;
+    qsizetype bytes = 0, nuls = 0;
+    std::vector<std::pair<int, std::pair<int, qsizetype>>> invalid;  // line, (byte, place)
+    std::vector<int> loneLf;
+
+    void take(int no, const QByteArray& raw)
+    {
+        QByteArray line = raw;
+        if (no == 1) {
+            utf16 = raw.startsWith("\xff\xfe") || raw.startsWith("\xfe\xff");
+            bom = raw.startsWith("\xef\xbb\xbf");
+            if (bom)
+                line.remove(0, 3);
+        }
+        bytes += raw.size();
+        nuls += raw.count('\0');
+        beyondAscii = beyondAscii || std::any_of(line.begin(), line.end(), [](char c) { return c & 0x80; });
+        utf8 = utf8 && QString::fromUtf8(line).toUtf8() == line;
+        // The mark is told of on its own.
+        const qsizetype skipped = raw.size() - line.size();
+        if (const qsizetype bad = cp932::firstInvalid(line); bad >= 0)
+            invalid.push_back({no, {static_cast<unsigned char>(line[bad]), skipped + bad + 1}});
+        if (raw.contains('\n'))
+            loneLf.push_back(no);
+    }
+
+    Guess guess() const
+    {
+        if (utf16 || (bytes >= 2 && nuls * 4 >= bytes))
+            return Guess::Utf16;
+        // Shift_JIS text is almost never valid UTF-8 beyond a few bytes.
+        if (utf8 && beyondAscii)
+            return Guess::Utf8;
+        return bom ? Guess::Bom : Guess::Cp932;
+    }
+};
 
 // What the checker says of a file found only as Windows finds names.
 QString foldedNote(const QString& asked, const QString& found)
@@ -220,9 +288,10 @@ private:
         bool left = false;
         int deadLine = 0;
         int no = 0;
+        Encoding encoding;
         while (const auto raw = reader.readRawLine()) {
             ++no;
-            checkBytes(s.file, no, *raw);
+            encoding.take(no, *raw);
             if (left) {
                 if (deadLine == 0 && !raw->isEmpty())
                     deadLine = no;
@@ -262,7 +331,7 @@ private:
                         QStringLiteral("\">game\" is no directive: the game shows this line as it stands "
                                        "and only ends the page before it"));
                 else if (const auto key = lookalikeKey(line))
-                    add(s.file, no,
+                    warn(s.file, no,
                         QStringLiteral("looks like %1 but is shown as text: a directive starts the line, "
                                        "in small half-width letters")
                             .arg(quoted(*key)));
@@ -272,6 +341,7 @@ private:
         if (deadLine != 0)
             add(s.file, deadLine,
                 QStringLiteral("never read: the script is left at line %1").arg(s.leaveLine));
+        reportBytes(s.file, encoding);
     }
 
     static void leaveAt(Script& s, Leave how, int no, const QString& line)
@@ -281,16 +351,39 @@ private:
         s.leaveText = line;
     }
 
-    void checkBytes(const QString& file, int no, const QByteArray& raw)
+    void reportBytes(const QString& file, const Encoding& e)
     {
-        const qsizetype bad = cp932::firstInvalid(raw);
-        if (bad >= 0)
-            add(file, no,
-                QStringLiteral("byte 0x%1 at byte %2 is not valid Shift_JIS (code page 932); "
-                               "the game shows \uFFFD instead")
-                    .arg(static_cast<unsigned char>(raw[bad]), 2, 16, QLatin1Char('0'))
-                    .arg(bad + 1));
-        if (raw.contains('\n'))
+        const QString convert = QStringLiteral(
+            "; the game reads Shift_JIS (code page 932) and shows it garbled: convert it with "
+            "tools/story/make.py or iconv -t CP932, or save it as Shift_JIS (docs/authoring.md)");
+        const auto guess = e.guess();
+        switch (guess) {
+        case Encoding::Guess::Utf16:
+            add(file, 0, QStringLiteral("written in UTF-16") + convert);
+            return;  // its line breaks and bytes say nothing more
+        case Encoding::Guess::Utf8:
+            add(file, 0,
+                QStringLiteral("written in UTF-8") + (e.bom ? QStringLiteral(", with a byte order mark") : QString())
+                    + convert);
+            break;
+        case Encoding::Guess::Bom:
+            add(file, 1,
+                QStringLiteral("begins with a UTF-8 byte order mark (EF BB BF), which the game shows as "
+                               "text before the first line (so a directive there is not obeyed): save "
+                               "the file without it"));
+            break;
+        case Encoding::Guess::Cp932:
+            break;
+        }
+        if (guess == Encoding::Guess::Bom || guess == Encoding::Guess::Cp932) {
+            for (const auto& [no, bad] : e.invalid)
+                add(file, no,
+                    QStringLiteral("byte 0x%1 at byte %2 is not valid Shift_JIS (code page 932); "
+                                   "the game shows \uFFFD instead")
+                        .arg(bad.first, 2, 16, QLatin1Char('0'))
+                        .arg(bad.second));
+        }
+        for (int no : e.loneLf)
             add(file, no,
                 QStringLiteral("a lone LF inside the line: the game ends no line there and shows the "
                                "break within this line; end lines with CR LF"));
@@ -519,6 +612,11 @@ private:
         const QString nothing = QStringLiteral(": the game draws nothing for ") + what;
         switch (r.outcome) {
         case gif::Outcome::Loaded:
+            if (invisible(r.image))
+                warn(file, 0,
+                     QStringLiteral("every pixel is fully transparent (as a GIF whose codes overflow can "
+                                    "decode): the game draws it, and shows nothing for ")
+                         + what);
             return;
         case gif::Outcome::Missing:
             add(file, 0, QStringLiteral("cannot be read") + nothing);
@@ -542,6 +640,19 @@ private:
             add(file, 0, QStringLiteral("its first image cannot be decoded (%1)").arg(r.error) + nothing);
             return;
         }
+    }
+
+    static bool invisible(const QImage& image)
+    {
+        if (!image.hasAlphaChannel())
+            return false;
+        const QImage argb = image.convertToFormat(QImage::Format_ARGB32);
+        for (int y = 0; y < argb.height(); ++y) {
+            const auto* row = reinterpret_cast<const QRgb*>(argb.constScanLine(y));
+            if (std::any_of(row, row + argb.width(), [](QRgb p) { return qAlpha(p) != 0; }))
+                return false;
+        }
+        return true;
     }
 
     static QString tooLarge(const gif::Result& r)
@@ -608,6 +719,20 @@ Report check(const QString& folder)
     if (!info.isDir() || !info.isReadable() || !QDir(folder).isReadable()) {
         report.readable = false;
         report.error = QStringLiteral("%1: not a readable folder").arg(folder);
+        return report;
+    }
+    // The txt or img folder given instead of the data folder that holds it.
+    const QDir dir(folder);
+    const bool holdsData = filenames::find(dir.filePath(QStringLiteral("txt")))
+                           || filenames::find(dir.filePath(QStringLiteral("img")));
+    const QString absolute = QDir::cleanPath(info.absoluteFilePath());
+    const QString own = QFileInfo(absolute).fileName();
+    if (!holdsData
+        && (own.compare(QStringLiteral("txt"), Qt::CaseInsensitive) == 0
+            || own.compare(QStringLiteral("img"), Qt::CaseInsensitive) == 0)) {
+        report.readable = false;
+        report.error = QStringLiteral("%1 is the data folder's %2 folder: give the data folder that holds it, %3")
+                           .arg(folder, own, QDir::toNativeSeparators(QFileInfo(absolute).path()));
         return report;
     }
     report.findings = Checker(folder).run();

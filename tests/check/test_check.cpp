@@ -163,9 +163,25 @@ private slots:
             << Files{{"txt/end0.txt", sjis("合格|>end||おまけ")}} << QStringList{"txt/end0.txt:4 never"};
         QTest::newRow("lines after an end line")
             << Files{{"txt/opn.txt", sjis("a|tugi|b")}} << QStringList{"txt/opn.txt:3 never"};
-        QTest::newRow("directive written as text")
-            << Files{{"txt/end1.txt", sjis("残念|　>end")}, {"txt/end0.txt", sjis("合格|>END")}}
-            << QStringList{"txt/end0.txt:2 looks", "txt/end1.txt:2 looks"};
+        QTest::newRow("directive written as text: blanks, capitals, full width, one letter off")
+            << Files{{"txt/end1.txt", sjis("残念|　>end")},
+                     {"txt/end0.txt", sjis("合格|>END")},
+                     {"txt/opn.txt", sjis("a|Tugi|tsugi|＞ive setumei|>ibe setumei|tug of war|b")}}
+            << QStringList{"txt/end0.txt:2 warning: looks like \">end\"", "txt/end1.txt:2 warning: looks like \">end\"",
+                           "txt/opn.txt:2 warning: looks like \"tugi\"", "txt/opn.txt:3 warning: looks like \"tugi\"",
+                           "txt/opn.txt:4 warning: looks like \">ive\"", "txt/opn.txt:5 warning: looks like \">ive\""};
+        QTest::newRow("script saved as UTF-8: one finding, not one a byte")
+            << Files{{"txt/opn.txt", QByteArray("ようこそ\r\n研究所へ\r\n")}}
+            << QStringList{"txt/opn.txt:0 written in UTF-8; the game reads Shift_JIS"};
+        QTest::newRow("UTF-8 with a byte order mark and LF line ends")
+            << Files{{"txt/opn.txt", QByteArray("\xef\xbb\xbfようこそ\n研究所へ\n")}}
+            << QStringList{"txt/opn.txt:0 written in UTF-8, with a byte order mark", "txt/opn.txt:1 lone LF"};
+        QTest::newRow("script saved as UTF-16")
+            << Files{{"txt/opn.txt", QByteArray("\xff\xfe") + QByteArray::fromRawData(reinterpret_cast<const char*>(u"よう\r\nこそ\r\n"), 16)}}
+            << QStringList{"txt/opn.txt:0 written in UTF-16"};
+        QTest::newRow("Shift_JIS after a byte order mark")
+            << Files{{"txt/end0.txt", QByteArray("\xef\xbb\xbf") + sjis(">end")}}
+            << QStringList{"txt/end0.txt:1 byte order mark"};
         QTest::newRow("\">game\" is shown, not obeyed")
             << Files{{"txt/opn.txt", sjis("a|>game start")}} << QStringList{"txt/opn.txt:2 shows"};
         QTest::newRow("script that jumps to itself at once")
@@ -190,6 +206,9 @@ private slots:
         QTest::newRow("picture larger than the game shows")
             << Files{{"img/ttl.gif", gifClaiming(60000, 60000)}, {"img/4.gif", gifClaiming(8192, 8192)}}
             << QStringList{"img/4.gif:0 more than its", "img/ttl.gif:0 60000 x 60000"};
+        QTest::newRow("picture of transparent pixels only")
+            << Files{{"img/7.gif", QByteArray(kGif).replace(0, 6, "GIF89a").insert(25, QByteArray::fromHex("21f90401000000" "00"))}}
+            << QStringList{"img/7.gif:0 warning: fully transparent"};
         QTest::newRow("first image cannot be decoded")
             << Files{{"img/2.gif", QByteArray(kGif).replace(35, 1, "\xff")}} << QStringList{"img/2.gif:0 first image"};
     }
@@ -227,7 +246,8 @@ private slots:
         QTest::addColumn<QString>("folder");
         QTest::addColumn<int>("exitCode");
         QTest::addColumn<QStringList>("places");
-        QTest::newRow("bundled data") << QStringLiteral(DATA_DIR) << 0 << QStringList{};
+        QTest::addColumn<QString>("error");  // what stderr says, for status 2
+        QTest::newRow("bundled data") << QStringLiteral(DATA_DIR) << 0 << QStringList{} << QString();
         QTest::newRow("broken fixture")
             << QStringLiteral(BROKEN_DIR) << 1
             << QStringList{"bgm.wav:0",      "img/0m.gif:0",   "img/1m.gif:0",   "img/2m.gif:0",
@@ -235,22 +255,32 @@ private slots:
                            "img/7m.gif:0",   "img/8m.gif:0",   "img/9m.gif:0",   "img/ttl.gif:0",
                            "txt/end0.txt:0", "txt/end1.txt:0", "txt/end1.txt:0", "txt/lost.txt:0",
                            "txt/opn.txt:3",  "txt/opn.txt:4",  "txt/opn.txt:6",  "txt/rep.txt:2",
-                           "txt/side.txt:1"};
-        QTest::newRow("no such folder") << QStringLiteral(BROKEN_DIR "/nowhere") << 2 << QStringList{};
+                           "txt/side.txt:1"}
+            << QString();
+        QTest::newRow("no such folder")
+            << QStringLiteral(BROKEN_DIR "/nowhere") << 2 << QStringList{} << QStringLiteral("no such folder");
+        QTest::newRow("the txt folder instead of its data folder")
+            << QStringLiteral(BROKEN_DIR "/txt/") << 2 << QStringList{}
+            << QStringLiteral("txt/ is the data folder's txt folder: give the data folder that holds it, " BROKEN_DIR "\n");
+        QTest::newRow("an unknown option") << QStringLiteral("-x") << 2 << QStringList{}
+                                           << QStringLiteral("mokero-check: unknown option '-x'\n");
     }
     void command()
     {
         QFETCH(QString, folder);
         QFETCH(int, exitCode);
         QFETCH(QStringList, places);
+        QFETCH(QString, error);
         QProcess p;
         p.start(QStringLiteral(MOKERO_CHECK), {folder});
         QVERIFY(p.waitForFinished(30000));
         QCOMPARE(p.exitStatus(), QProcess::NormalExit);
         const QString out = QString::fromUtf8(p.readAllStandardOutput());
         QCOMPARE(p.exitCode(), exitCode);
-        if (exitCode == 2)
-            QVERIFY(!p.readAllStandardError().isEmpty());
+        if (exitCode == 2) {
+            const QString said = QString::fromUtf8(p.readAllStandardError());
+            QVERIFY2(said.contains(error), qPrintable(said));
+        }
 
         // Every line is "FOLDER/file:line: message".
         const QRegularExpression form(QStringLiteral("^%1/(.+):(\\d+): \\S.*$")
