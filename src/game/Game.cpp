@@ -6,6 +6,7 @@
 #include "script/Story.h"
 
 #include <QDir>
+#include <utility>
 
 namespace {
 
@@ -88,7 +89,8 @@ void Game::FormActivate()
         state.LblRepText[n] = story::kEmptySlot;
         view_.showReportSlot(n, story::kEmptySlot);
     }
-    TxtOpen(story::kOpening);
+    const QString first = std::exchange(firstScript_, QString());
+    TxtOpen(first.isEmpty() ? story::kOpening : first);
 }
 
 void Game::TimMokeroTimer()

@@ -45,6 +45,7 @@ CASES = [
     (["--data"], {}, 2, "", "--data needs a folder"),
     (["--data", "/nonexistent folder"], {}, 2, "", "/nonexistent folder"),
     (["story"], {}, 2, "", "unexpected argument 'story'"),
+    (["--start"], {}, 2, "", "--start needs a script name"),
     ([], {}, 1, "", "needs a graphical desktop"),
     ([], {"DISPLAY": unused_display()}, 1, "", "needs a graphical desktop"),
 ]
