@@ -5,7 +5,7 @@
 // nothing, the least a program ticking every millisecond can cost.
 //
 //   bench_reference [--timer] [LINE]
-#include "app/Layout.h"
+#include "core/Layout.h"
 
 #include <QApplication>
 #include <QLabel>

@@ -1,6 +1,7 @@
 #include "check/DataCheck.h"
 
 #include "core/FileNames.h"
+#include "core/Layout.h"
 #include "music/SdlAudioBackend.h"
 #include "picture/GifFile.h"
 #include "script/Cp932.h"
@@ -9,11 +10,15 @@
 #include "script/Story.h"
 
 #include <QDir>
+#include <QFontMetricsF>
+#include <QGuiApplication>
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <algorithm>
+#include <cmath>
 #include <deque>
+#include <limits>
 #include <map>
 #include <optional>
 #include <set>
@@ -187,6 +192,139 @@ struct Encoding {
     }
 };
 
+// The game's text area as the window's layout makes it on a common small
+// screen, 1366 x 768 at 96 dpi (a larger one gives a larger font, and about
+// as many rows and columns): its size and its font.
+struct TextArea {
+    static constexpr int kScreenWidth = 1366, kScreenHeight = 768;
+    QFont font;
+    QSizeF size;
+
+    // Nothing without a font database (no QGuiApplication).
+    static std::optional<TextArea> reference()
+    {
+        if (!qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
+            return std::nullopt;
+        constexpr double kTwipsPerPixel = 15;
+        const double height = layout::windowHeightTw(kScreenWidth * kTwipsPerPixel, kScreenHeight * kTwipsPerPixel);
+        const double width = static_cast<double>(layout::windowWidthTw(height));
+        const QSize inner(int(std::lround(width / kTwipsPerPixel)), int(std::lround(height / kTwipsPerPixel)));
+        TextArea area;
+        area.font = QGuiApplication::font();
+        area.font.setFamilies(layout::fontFamilies());
+        area.font.setPointSize(std::max(1, layout::fontSize(height)));
+        area.size = layout::places(inner).lbl.size();
+        return area;
+    }
+
+    // The rows `text` takes, wrapped as the text area wraps it.
+    int rows(const QString& text) const
+    {
+        const QFontMetricsF fm(font);
+        const QRectF r = fm.boundingRect(QRectF(0, 0, size.width(), 1e7),
+                                         Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap, text);
+        return int(std::ceil(r.height() / fm.lineSpacing() - 0.01));
+    }
+    int shownRows() const { return int(std::floor(size.height() / QFontMetricsF(font).lineSpacing())); }
+};
+
+// The text area's text page by page, as the script engine builds it at
+// normal pace, with each token as wide as it can be: the lines and pages
+// that do not fit it whole. A line is handled once the one after it (the
+// engine's look-ahead) is known.
+class PageFit {
+public:
+    explicit PageFit(const TextArea& area) : area_(area), shown_(area.shownRows()) {}
+
+    void take(int no, const QString& line)
+    {
+        if (pending_)
+            handle(*pending_, line);
+        pending_ = {no, line};
+    }
+    // The end of the file reads as an end line.
+    void finish()
+    {
+        if (pending_)
+            handle(*pending_, lines::kEnd);
+        pending_.reset();
+    }
+
+    struct Cut {
+        int line;
+        QString message;
+    };
+    std::vector<Cut> cuts;
+
+private:
+    struct Line {
+        int no;
+        QString text;
+    };
+
+    void handle(const Line& l, const QString& next)
+    {
+        if (done_ || lines::startsWithKey(l.text, lines::kEnd)) {
+            done_ = true;
+            return;
+        }
+        static const QString widestSlot = *std::max_element(
+            std::begin(story::kMoodNames), std::end(story::kMoodNames),
+            [](const QString& a, const QString& b) { return a.size() < b.size(); });
+        // The widest a score can be written.
+        static const QString widestScore = QString::number(std::numeric_limits<short>::min());
+        const QString text = lines::substituteTokens(l.text, [](int) { return widestSlot; }, widestScore).text;
+        switch (lines::kindOf(text)) {
+        case lines::Kind::Empty:
+            page_.clear();
+            lineCnt_ = 0;
+            return;
+        case lines::Kind::Text:
+            break;
+        default:
+            done_ = true;
+            return;
+        }
+        const QString base = pageEnded_ ? QString() : page_;
+        pageEnded_ = lines::endsPage(lineCnt_, next);
+        const QString mark = pageEnded_ ? lines::kPageEnd : QString();
+        lineCnt_ = pageEnded_ ? 1 : lineCnt_ + 1;
+        page_ = base + QStringLiteral("\r\n") + text + mark;
+        const QString where = QStringLiteral("at the game's layout on a %1 x %2 screen")
+                                  .arg(TextArea::kScreenWidth)
+                                  .arg(TextArea::kScreenHeight);
+        if (const int rows = area_.rows(QStringLiteral("\r\n") + text + mark); rows > shown_) {
+            cuts.push_back({l.no, QStringLiteral("%1 characters wrap to %2 rows, and the text area shows %3 %4: "
+                                                 "the rest of the line is cut off; split it over pages")
+                                      .arg(text.size())
+                                      .arg(rows)
+                                      .arg(shown_)
+                                      .arg(where)});
+            lineTooLong_ = true;
+        }
+        if (pageEnded_) {
+            const int rows = area_.rows(page_);
+            if (rows > shown_ && !lineTooLong_)
+                cuts.push_back({l.no, QStringLiteral("the page that ends here takes %1 rows, and the text area "
+                                                     "shows %2 %3: its last rows are cut off; end the page "
+                                                     "earlier with an empty line")
+                                          .arg(rows)
+                                          .arg(shown_)
+                                          .arg(where)});
+            lineTooLong_ = false;
+        }
+    }
+
+    const TextArea& area_;
+    const int shown_;
+    std::optional<Line> pending_;
+    QString page_;
+    int lineCnt_ = 1;  // a script start counts its first line from 1
+    bool pageEnded_ = true;
+    bool lineTooLong_ = false;  // a line of this page was told of already
+    bool done_ = false;
+};
+
 // What the checker says of a file found only as Windows finds names.
 QString foldedNote(const QString& asked, const QString& found)
 {
@@ -289,6 +427,9 @@ private:
         int deadLine = 0;
         int no = 0;
         Encoding encoding;
+        std::optional<PageFit> fit;
+        if (area_)
+            fit.emplace(*area_);
         while (const auto raw = reader.readRawLine()) {
             ++no;
             encoding.take(no, *raw);
@@ -298,6 +439,8 @@ private:
                 continue;
             }
             const QString line = cp932::decode(*raw);
+            if (fit)
+                fit->take(no, line);
             if (lines::startsWithKey(line, lines::kEnd)) {
                 leaveAt(s, Leave::End, no, line);
                 left = true;
@@ -342,6 +485,11 @@ private:
             add(s.file, deadLine,
                 QStringLiteral("never read: the script is left at line %1").arg(s.leaveLine));
         reportBytes(s.file, encoding);
+        if (fit) {
+            fit->finish();
+            for (const auto& cut : fit->cuts)
+                add(s.file, cut.line, cut.message);
+        }
     }
 
     static void leaveAt(Script& s, Leave how, int no, const QString& line)
@@ -693,6 +841,7 @@ private:
 
     QDir dir_;
     QString txtPath_;
+    const std::optional<TextArea> area_ = TextArea::reference();
     std::map<QString, Script> scripts_;
     std::map<QString, QString> required_;
     std::set<QString> reached_;

@@ -4,7 +4,7 @@
 // be read or the command line is wrong.
 #include "check/DataCheck.h"
 
-#include <QCoreApplication>
+#include <QGuiApplication>
 #include <QTextStream>
 
 namespace {
@@ -15,7 +15,13 @@ const char kUsage[] = "usage: mokero-check DATAFOLDER\n";
 
 int main(int argc, char** argv)
 {
-    QCoreApplication app(argc, argv);
+    // The text area is measured with the game's fonts, which takes Qt's font
+    // database, and so a platform: one that needs no display.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    // Qt's own notes (no XDG_RUNTIME_DIR, say) are no findings.
+    qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString&) {});
+    QGuiApplication app(argc, argv);
     QTextStream out(stdout);
     QTextStream err(stderr);
     QStringList folders;

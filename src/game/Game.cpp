@@ -10,13 +10,6 @@
 
 namespace {
 
-const QString kMoodNames[kMoods] = {
-    QStringLiteral("ひま"),         QStringLiteral("おこってる"),   QStringLiteral("ねむい"),
-    QStringLiteral("ごめんなさい"), QStringLiteral("いきりたってる"), QStringLiteral("さみしい"),
-    QStringLiteral("あそんで"),     QStringLiteral("ものおもい"),   QStringLiteral("ちからだめし"),
-    QStringLiteral("すきなひとおもう"),
-};
-
 const QString kMoodHints[kMoods] = {
     QStringLiteral("なにもしなかったらこんなになりました"),
     QStringLiteral("たたいたらこんなになりました"),
@@ -55,7 +48,7 @@ void Game::FormLoad(const QString& dataDir, Music music)
     // The generator was seeded when the game was made (from the clock in
     // the program); everything below continues that one sequence.
     for (int n = 0; n < kMoods; ++n)
-        s.MoodName[n] = kMoodNames[n];
+        s.MoodName[n] = story::kMoodNames[n];
     for (int n = 0; n < kMoods; ++n)
         s.MoodHint[n] = kMoodHints[n];
     for (int n = 0; n < kMoods; ++n)

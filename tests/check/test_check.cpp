@@ -170,6 +170,12 @@ private slots:
             << QStringList{"txt/end0.txt:2 warning: looks like \">end\"", "txt/end1.txt:2 warning: looks like \">end\"",
                            "txt/opn.txt:2 warning: looks like \"tugi\"", "txt/opn.txt:3 warning: looks like \"tugi\"",
                            "txt/opn.txt:4 warning: looks like \">ive\"", "txt/opn.txt:5 warning: looks like \">ive\""};
+        QTest::newRow("a novel's paragraph as one line")
+            << Files{{"txt/opn.txt", sjis(QStringLiteral("吾輩は猫である。名前はまだ無い。").repeated(60))}}
+            << QStringList{"txt/opn.txt:1 the rest of the line is cut off"};
+        QTest::newRow("a page taller than the text area, of lines that fit")
+            << Files{{"txt/opn.txt", sjis(QStringLiteral("|%1|%1|%1|%1").arg(QString(140, u'あ')))}}
+            << QStringList{"txt/opn.txt:5 the page that ends here"};
         QTest::newRow("script saved as UTF-8: one finding, not one a byte")
             << Files{{"txt/opn.txt", QByteArray("ようこそ\r\n研究所へ\r\n")}}
             << QStringList{"txt/opn.txt:0 written in UTF-8; the game reads Shift_JIS"};
@@ -334,5 +340,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestCheck)
+QTEST_MAIN(TestCheck)
 #include "test_check.moc"
