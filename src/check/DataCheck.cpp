@@ -53,6 +53,7 @@ struct Script {
     bool empty = false;       // zero bytes: the game treats it as missing
     QString asked;            // "txt/NAME.txt" as the game asks for it
     bool folded = false;      // found only as Windows finds names
+    bool alias = false;       // the file another name was read as already: told of there
     bool shows = false;       // a text line is shown before the script is left
     Leave leave = Leave::End;
     int leaveLine = 0;        // the line that leaves; 0 for the end of the file
@@ -370,14 +371,17 @@ private:
     {
         return dir_.relativeFilePath(QFileInfo(path).absoluteFilePath());
     }
-    // The file at `rel` in the data folder, found as the game finds it; a
-    // warning when only Windows' way finds it.
-    std::optional<QString> findData(const QString& rel)
+    // The file at `rel` in the data folder, found as the game finds it.
+    // One found only Windows' way is a warning, or where `folded` is given,
+    // goes there to be told of with others.
+    std::optional<QString> findData(const QString& rel, QStringList* folded = nullptr)
     {
         const auto found = filenames::find(dir_.filePath(rel));
         if (!found || !QFileInfo(found->path).isFile())
             return std::nullopt;
-        if (!found->exact)
+        if (!found->exact && folded)
+            *folded << relative(found->path);
+        else if (!found->exact)
             warn(relative(found->path), 0, foldedNote(rel, relative(found->path)));
         return found->path;
     }
@@ -409,6 +413,16 @@ private:
         s.exists = true;
         s.folded = !found->exact;
         s.file = relative(path);
+        // OPN.TXT listed in the folder is the file "opn" found: read once.
+        if (const auto first = byFile_.find(s.file); first != byFile_.end()) {
+            const Script& other = scripts_.at(first->second);
+            s = other;
+            s.asked = QDir::cleanPath(QStringLiteral("txt/") + name + QStringLiteral(".txt"));
+            s.folded = !found->exact;
+            s.alias = true;
+            return s;
+        }
+        byFile_[s.file] = name;
         s.empty = info.size() == 0;
         if (!s.empty)
             scan(s, path);
@@ -593,7 +607,7 @@ private:
             for (const QString& name : names) {
                 done.insert(name);
                 const Script& s = load(name);
-                if (s.startable() && s.leave == Leave::Jump && s.target) {
+                if (s.startable() && !s.alias && s.leave == Leave::Jump && s.target) {
                     checkTarget(s);
                     more = true;
                 }
@@ -714,7 +728,8 @@ private:
     {
         std::vector<QString> names;
         for (const auto& [name, s] : scripts_)
-            names.push_back(name);
+            if (!s.alias)
+                names.push_back(name);
         std::set<QString> onReportedLoop;
         for (const QString& name : names) {
             if (onReportedLoop.count(name))
@@ -743,12 +758,22 @@ private:
         for (int n = 0; n <= 9; ++n)
             checkPicture(QString::number(n) + QLatin1Char('m'),
                          QStringLiteral("the report board's thumbnail of state %1").arg(n));
+        // A folder from Windows names all its pictures so: one warning.
+        if (!foldedPictures_.isEmpty()) {
+            const QString first = foldedPictures_.front();
+            QString message = foldedNote(QStringLiteral("img/") + QFileInfo(first).fileName().toLower(), first);
+            if (foldedPictures_.size() > 1)
+                message += QStringLiteral("; so are %1 other pictures (%2 … %3)")
+                               .arg(foldedPictures_.size() - 1)
+                               .arg(foldedPictures_[1], foldedPictures_.back());
+            warn(first, 0, message);
+        }
     }
 
     void checkPicture(const QString& name, const QString& what)
     {
         QString file = QStringLiteral("img/") + name + QStringLiteral(".gif");
-        const auto path = findData(file);
+        const auto path = findData(file, &foldedPictures_);
         if (!path) {
             add(file, 0, QStringLiteral("missing: ") + what);
             return;
@@ -842,6 +867,8 @@ private:
     QDir dir_;
     QString txtPath_;
     const std::optional<TextArea> area_ = TextArea::reference();
+    QStringList foldedPictures_;
+    std::map<QString, QString> byFile_;  // file read -> the name it was read as
     std::map<QString, Script> scripts_;
     std::map<QString, QString> required_;
     std::set<QString> reached_;

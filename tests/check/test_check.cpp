@@ -77,12 +77,39 @@ Files playable()
     return f;
 }
 
+// The playable folder as a Windows author may send it: every name in other
+// capitals, a script saved as UTF-8, a jump with backslashes, a novel's
+// paragraph as one line, lines that look like directives and a picture of
+// transparent pixels. As a change to the playable folder: its files go.
+Files fromWindows()
+{
+    Files f;
+    for (const QString& name : playable().keys())
+        f[name] = QByteArray();
+    f["TXT/OPN.TXT"] = QByteArray("ようこそ、もけろ研究所へ。\r\n>ive setumei\r\n");  // UTF-8
+    f["TXT/Setumei.txt"] = sjis(QStringLiteral("説明します。|Tugi|＞ive rep|%1|>ive ..\\common\\intro")
+                                    .arg(QStringLiteral("吾輩は猫である。名前はまだ無い。").repeated(60)));
+    f["Common/Intro.TXT"] = sjis("はじめに|tsugi");
+    f["TXT/REP.TXT"] = sjis("点数は repten|>jdg");
+    f["TXT/End0.txt"] = sjis("合格|>end");
+    f["TXT/End1.txt"] = sjis("不合格|>end");
+    f["IMG/TTL.GIF"] = kGif;
+    for (int n = 0; n <= 9; ++n) {
+        f[QStringLiteral("IMG/%1.GIF").arg(n)] = kGif;
+        f[QStringLiteral("IMG/%1M.GIF").arg(n)] = kGif;
+    }
+    f["IMG/7.GIF"] = QByteArray(kGif).replace(0, 6, "GIF89a").insert(25, QByteArray::fromHex("21f9040100000000"));
+    f["BGM.WAV"] = wav(1600);
+    return f;
+}
+
 void writeFolder(const QString& root, const Files& files)
 {
     for (auto it = files.begin(); it != files.end(); ++it) {
         const QString path = QDir(root).filePath(it.key());
         if (it.value().isNull()) {
             QFile::remove(path);
+            QDir().rmdir(QFileInfo(path).path());  // once empty: "txt" beside "TXT" hides it
             continue;
         }
         QDir().mkpath(QFileInfo(path).path());
@@ -151,6 +178,23 @@ private slots:
         QTest::newRow("backslashes in a jump name")
             << Files{{"txt/opn.txt", sjis("a|>ive ..\\common\\intro")}, {"common/Intro.txt", sjis("x")}}
             << QStringList{"txt/opn.txt:2 warning: out", "txt/opn.txt:2 warning: '\\' taken as a folder separator, in another case"};
+        QTest::newRow("a folder from Windows, every new finding in one run")
+            << fromWindows()
+            << QStringList{"BGM.WAV:0 warning: another case",
+                           "Common/Intro.TXT:2 warning: looks like \"tugi\"",
+                           "IMG/7.GIF:0 warning: fully transparent",
+                           "IMG/TTL.GIF:0 warning: so are 20 other pictures",
+                           "TXT/End0.txt:0 warning: another case",
+                           "TXT/End1.txt:0 warning: another case",
+                           "TXT/OPN.TXT:0 written in UTF-8",
+                           "TXT/OPN.TXT:0 warning: another case",
+                           "TXT/OPN.TXT:2 warning: \">ive setumei\": found only",
+                           "TXT/REP.TXT:0 warning: another case",
+                           "TXT/Setumei.txt:2 warning: looks like \"tugi\"",
+                           "TXT/Setumei.txt:3 warning: looks like \">ive\"",
+                           "TXT/Setumei.txt:4 the rest of the line is cut off",
+                           "TXT/Setumei.txt:5 warning: out of the txt folder",
+                           "TXT/Setumei.txt:5 warning: '\\' taken as a folder separator"};
         QTest::newRow("invalid byte")
             << Files{{"txt/opn.txt", sjis("よし|ab").replace("ab", "a\x85\x40")}}
             << QStringList{"txt/opn.txt:2 0x85"};
