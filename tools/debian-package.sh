@@ -14,7 +14,7 @@
 #   4. the autopkgtest (debian/tests) in a third root, with the null runner:
 #      it installs the package and plays the game.
 #   sudo tools/debian-package.sh [OUT]     (OUT: build-deb/ unless given)
-# Needs root (for the roots) and the network; takes about ten minutes. OUT
+# Needs root (for the roots) and the network; takes 10 to 15 minutes. OUT
 # keeps each build's files (a/, b/) and each step's log. FRESH_BASE=DIR
 # keeps the pristine system for later runs (see tools/fresh-debian.sh).
 set -eu
@@ -99,7 +99,7 @@ wait $a || status_a=$?
 wait $b || status_b=$?
 for run in a b; do
   echo "-- $run:"
-  grep -m1 '^building in' "$out/$run.log" | sed 's/^/   /' || true
+  grep -E '^(building in|the build folder is on)' "$out/$run.log" | sed 's/^/   /' || true
   sed -n '/^dpkg-buildpackage: info: /p; /^ dpkg-genchanges/p' "$out/$run.log" | tail -n 3 | sed 's/^/   /'
 done
 [ $status_a -eq 0 ] && [ $status_b -eq 0 ] || { tail_of a 30; tail_of b 30; echo "$me: a build failed"; exit 1; }
