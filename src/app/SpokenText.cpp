@@ -1,5 +1,7 @@
 #include "app/SpokenText.h"
 
+#include <utility>
+
 namespace {
 
 const QChar kPageEnd(0x25BC);  // ▼
@@ -44,7 +46,7 @@ void SpokenText::show(const QString& shown)
 
 void SpokenText::showScore(const QString& score) { score_ = score.isNull() ? QStringLiteral("") : score; }
 
-std::optional<SpokenText::Change> SpokenText::take(bool answerPhase)
+std::optional<SpokenText::Change> SpokenText::take(bool answerPhase, bool skipping)
 {
     Change c;
     if (changed_ && replaced_) {
@@ -57,11 +59,13 @@ std::optional<SpokenText::Change> SpokenText::take(bool answerPhase)
     told_ = pending_;
     changed_ = replaced_ = false;
 
-    c.said = c.inserted;
+    c.said = std::exchange(skipped_, skipping) && !skipping ? told_ : c.inserted;
     while (c.said.startsWith(QLatin1Char('\n')))
         c.said.remove(0, 1);
+    if (skipping)
+        c.said.clear();
     if (!score_.isNull() && answerPhase)
-        c.said += (c.said.isEmpty() ? QString() : QStringLiteral("　")) + QStringLiteral("点数: ") + score_;
+        c.said += (c.said.isEmpty() ? QString() : QStringLiteral("\n")) + QStringLiteral("点数: ") + score_;
     score_ = QString();
     if (c.removed.isEmpty() && c.inserted.isEmpty() && c.said.isEmpty())
         return std::nullopt;

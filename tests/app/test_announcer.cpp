@@ -1,0 +1,94 @@
+// What a screen reader is handed to speak: a notification of its own per
+// text, under a status bar in the window, hidden from the eye; the last few
+// still readable after the event, when a reader comes for the name; nothing
+// while the window is in the background or for an empty text. (Qt's
+// offscreen platform delivers no accessibility events: the event itself is
+// heard on the bus by tests/keys, and spoken by a real reader there.)
+#include "app/Announcer.h"
+
+#include <QAccessible>
+#include <QTest>
+#include <QWidget>
+
+class TestAnnouncer : public QObject {
+    Q_OBJECT
+
+    QWidget window_;
+    QWidget other_;
+
+    void activate(QWidget& w)
+    {
+        w.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&w));
+    }
+
+    // The names of the notifications alive, oldest first, after the event
+    // loop has let go of what it was asked to.
+    static QStringList said(const Announcer& a)
+    {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QStringList names;
+        for (QObject* o : a.statusBar()->children())
+            names << QAccessible::queryAccessibleInterface(o)->text(QAccessible::Name);
+        return names;
+    }
+
+private slots:
+    void initTestCase()
+    {
+        window_.resize(200, 100);
+        other_.resize(100, 100);
+        window_.show();
+        other_.show();
+    }
+    void init() { activate(window_); }
+
+    void eachTextIsANotificationOfItsOwnUnderTheStatusBar()
+    {
+        Announcer a(&window_);
+        const QStringList texts{"一行目", "一行目", "点数: 5"};
+        for (const QString& t : texts)
+            a.say(t);
+        QCOMPARE(said(a), texts);
+        QAccessibleInterface* bar = QAccessible::queryAccessibleInterface(a.statusBar());
+        QCOMPARE(bar->role(), QAccessible::StatusBar);
+        QCOMPARE(bar->parent()->object(), &window_);
+        QCOMPARE(bar->childCount(), texts.size());
+        for (int i = 0; i < bar->childCount(); ++i) {
+            QAccessibleInterface* note = bar->child(i);
+            QCOMPARE(note->role(), QAccessible::Notification);
+            QCOMPARE(note->parent()->object(), a.statusBar());
+            // Nothing on the screen: the player sees no trace of it.
+            QVERIFY(!static_cast<QWidget*>(note->object())->isVisible());
+        }
+        QVERIFY(!a.statusBar()->isVisible());
+    }
+
+    // A reader reads the name after the event: the last kKept must still
+    // answer once the event loop has run, and no more are kept than that.
+    void theLastFewStayReadable()
+    {
+        Announcer a(&window_);
+        const int n = Announcer::kKept + 5;
+        QStringList texts;
+        for (int i = 0; i < n; ++i) {
+            texts << QString::number(i);
+            a.say(texts.back());
+        }
+        QCOMPARE(said(a), texts.mid(n - Announcer::kKept));
+    }
+
+    void nothingInTheBackgroundOrForNothing()
+    {
+        Announcer a(&window_);
+        activate(other_);
+        a.say("背景");
+        activate(window_);
+        a.say("");
+        a.say("前景");
+        QCOMPARE(said(a), QStringList{"前景"});
+    }
+};
+
+QTEST_MAIN(TestAnnouncer)
+#include "test_announcer.moc"
