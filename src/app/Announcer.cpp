@@ -1,7 +1,9 @@
 #include "app/Announcer.h"
 
 #include <QAccessibleWidget>
+#include <QEvent>
 #include <QWidget>
+#include <utility>
 
 namespace {
 
@@ -39,12 +41,42 @@ Announcer::Announcer(QWidget* window) : QObject(window), window_(window)
     bar_ = new AnnouncementBar(window);
     bar_->setObjectName(QStringLiteral("announcements"));
     bar_->hide();
+    window->installEventFilter(this);
 }
 
 void Announcer::say(const QString& text)
 {
-    if (text.isEmpty() || !window_->isActiveWindow())
+    if (text.isEmpty())
         return;
+    if (!window_->isActiveWindow()) {
+        // The lines of a page or two at most: nothing runs on by itself
+        // past a page end but a skip, which says nothing.
+        waiting_ << text;
+        if (waiting_.size() > kKept)
+            waiting_.removeFirst();
+        return;
+    }
+    announce(text);
+}
+
+bool Announcer::eventFilter(QObject* watched, QEvent* e)
+{
+    // After the activation's own events, which the reader answers with the
+    // window and the focus.
+    if (watched == window_ && e->type() == QEvent::WindowActivate && !waiting_.isEmpty())
+        QMetaObject::invokeMethod(
+            this,
+            [this] {
+                if (window_->isActiveWindow())
+                    for (const QString& text : std::exchange(waiting_, {}))
+                        announce(text);
+            },
+            Qt::QueuedConnection);
+    return false;
+}
+
+void Announcer::announce(const QString& text)
+{
     auto* note = new Announcement(bar_);
     note->hide();
     note->setAccessibleName(text);

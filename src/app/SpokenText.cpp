@@ -1,6 +1,7 @@
 #include "app/SpokenText.h"
 
 #include "script/LineRules.h"
+#include "script/Story.h"
 
 #include <utility>
 
@@ -27,6 +28,8 @@ QString SpokenText::readable(const QString& shown)
     if (t.startsWith(kBreak))
         t.remove(0, kBreak.size());
     t.replace(kBreak, QStringLiteral("\n"));
+    // Heard as three "black square"s otherwise.
+    t.replace(story::kEmptySlot, QStringLiteral("未記入"));
     return t;
 }
 

@@ -33,9 +33,9 @@ public:
     const QString& text() const { return told_; }
 
     // The text area's text as a reader gets it: the page marks left out,
-    // one line break between lines and none before the first, and a NUL as
+    // one line break between lines and none before the first, a NUL as
     // U+FFFD, the way the text area shows it (a NUL would cut the text short
-    // on the accessibility bus).
+    // on the accessibility bus), and an empty report slot in words.
     static QString readable(const QString& shown);
     // `text` with every NUL shown as U+FFFD.
     static QString visible(const QString& text);

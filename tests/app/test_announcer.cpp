@@ -1,7 +1,7 @@
 // What a screen reader is handed to speak: a notification of its own per
 // text, under a status bar in the window, hidden from the eye; the last few
-// still readable after the event, when a reader comes for the name; nothing
-// while the window is in the background or for an empty text. (Qt's
+// still readable after the event, when a reader comes for the name; what is
+// said in the background told on coming back; nothing for an empty text. (Qt's
 // offscreen platform delivers no accessibility events: the event itself is
 // heard on the bus by tests/keys, and spoken by a real reader there.)
 #include "app/Announcer.h"
@@ -78,15 +78,23 @@ private slots:
         QCOMPARE(said(a), texts.mid(n - Announcer::kKept));
     }
 
-    void nothingInTheBackgroundOrForNothing()
+    // In the background the reader would speak over what the player turned
+    // to: what is said then waits for the window to be active again.
+    void inTheBackgroundLaterAndNothingForNothing()
     {
         Announcer a(&window_);
         activate(other_);
-        a.say("背景");
-        activate(window_);
+        a.say("背景一");
         a.say("");
+        a.say("背景二");
+        QCOMPARE(said(a), QStringList{});
+        activate(window_);
+        QTRY_COMPARE(said(a), (QStringList{"背景一", "背景二"}));
         a.say("前景");
-        QCOMPARE(said(a), QStringList{"前景"});
+        activate(other_);
+        activate(window_);
+        QTest::qWait(20);
+        QCOMPARE(said(a), (QStringList{"背景一", "背景二", "前景"}));
     }
 };
 

@@ -111,6 +111,7 @@ private slots:
         QTest::newRow("a mark inside a line stays") << "\r\n▼A▼" << "▼A";
         QTest::newRow("a hint") << "hint" << "hint";
         QTest::newRow("NUL") << QString(QChar(0)) << QStringLiteral("\uFFFD");
+        QTest::newRow("an empty slot in a review") << "\r\nひまは ■■■。■" << "ひまは 未記入。■";
     }
     void readable()
     {
