@@ -22,14 +22,14 @@
 
 class QWidget;
 
-class Announcer : public QObject {
+class Notifier : public QObject {
     Q_OBJECT
 public:
     // More than the most said at once (the board's ten slots and its score).
     static constexpr int kKept = 16;
 
     // The status bar becomes a child of `window`.
-    explicit Announcer(QWidget* window);
+    explicit Notifier(QWidget* window);
 
     // Has a screen reader speak `text` once, after what it is saying (or,
     // while the window is not active, once it is); an empty text says

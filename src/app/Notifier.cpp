@@ -1,4 +1,4 @@
-#include "app/Announcer.h"
+#include "app/Notifier.h"
 
 #include <QAccessibleWidget>
 #include <QEvent>
@@ -8,43 +8,43 @@
 namespace {
 
 // The hidden objects, told apart from every other widget by their class.
-class AnnouncementBar final : public QWidget {
+class NotificationBar final : public QWidget {
     Q_OBJECT
 public:
     using QWidget::QWidget;
 };
 
-class Announcement final : public QWidget {
+class Notification final : public QWidget {
     Q_OBJECT
 public:
     using QWidget::QWidget;
 };
 
-QAccessibleInterface* announcerFactory(const QString& className, QObject* object)
+QAccessibleInterface* notifierFactory(const QString& className, QObject* object)
 {
     if (!object || !object->isWidgetType())
         return nullptr;
     auto* w = static_cast<QWidget*>(object);
-    if (className == QLatin1String("AnnouncementBar"))
+    if (className == QLatin1String("NotificationBar"))
         return new QAccessibleWidget(w, QAccessible::StatusBar);
-    if (className == QLatin1String("Announcement"))
+    if (className == QLatin1String("Notification"))
         return new QAccessibleWidget(w, QAccessible::Notification);
     return nullptr;
 }
 
 }  // namespace
 
-Announcer::Announcer(QWidget* window) : QObject(window), window_(window)
+Notifier::Notifier(QWidget* window) : QObject(window), window_(window)
 {
-    static const bool factory = (QAccessible::installFactory(announcerFactory), true);
+    static const bool factory = (QAccessible::installFactory(notifierFactory), true);
     Q_UNUSED(factory);
-    bar_ = new AnnouncementBar(window);
+    bar_ = new NotificationBar(window);
     bar_->setObjectName(QStringLiteral("announcements"));
     bar_->hide();
     window->installEventFilter(this);
 }
 
-void Announcer::say(const QString& text)
+void Notifier::say(const QString& text)
 {
     if (text.isEmpty())
         return;
@@ -59,7 +59,7 @@ void Announcer::say(const QString& text)
     announce(text);
 }
 
-bool Announcer::eventFilter(QObject* watched, QEvent* e)
+bool Notifier::eventFilter(QObject* watched, QEvent* e)
 {
     // After the activation's own events, which the reader answers with the
     // window and the focus.
@@ -75,9 +75,9 @@ bool Announcer::eventFilter(QObject* watched, QEvent* e)
     return false;
 }
 
-void Announcer::announce(const QString& text)
+void Notifier::announce(const QString& text)
 {
-    auto* note = new Announcement(bar_);
+    auto* note = new Notification(bar_);
     note->hide();
     note->setAccessibleName(text);
     kept_.push_back(note);
@@ -89,4 +89,4 @@ void Announcer::announce(const QString& text)
     QAccessible::updateAccessibility(&shown);
 }
 
-#include "Announcer.moc"
+#include "Notifier.moc"

@@ -4,13 +4,13 @@
 // said in the background told on coming back; nothing for an empty text. (Qt's
 // offscreen platform delivers no accessibility events: the event itself is
 // heard on the bus by tests/keys, and spoken by a real reader there.)
-#include "app/Announcer.h"
+#include "app/Notifier.h"
 
 #include <QAccessible>
 #include <QTest>
 #include <QWidget>
 
-class TestAnnouncer : public QObject {
+class TestNotifier : public QObject {
     Q_OBJECT
 
     QWidget window_;
@@ -24,7 +24,7 @@ class TestAnnouncer : public QObject {
 
     // The names of the notifications alive, oldest first, after the event
     // loop has let go of what it was asked to.
-    static QStringList said(const Announcer& a)
+    static QStringList said(const Notifier& a)
     {
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         QStringList names;
@@ -45,7 +45,7 @@ private slots:
 
     void eachTextIsANotificationOfItsOwnUnderTheStatusBar()
     {
-        Announcer a(&window_);
+        Notifier a(&window_);
         const QStringList texts{"一行目", "一行目", "点数: 5"};
         for (const QString& t : texts)
             a.say(t);
@@ -68,21 +68,21 @@ private slots:
     // answer once the event loop has run, and no more are kept than that.
     void theLastFewStayReadable()
     {
-        Announcer a(&window_);
-        const int n = Announcer::kKept + 5;
+        Notifier a(&window_);
+        const int n = Notifier::kKept + 5;
         QStringList texts;
         for (int i = 0; i < n; ++i) {
             texts << QString::number(i);
             a.say(texts.back());
         }
-        QCOMPARE(said(a), texts.mid(n - Announcer::kKept));
+        QCOMPARE(said(a), texts.mid(n - Notifier::kKept));
     }
 
     // In the background the reader would speak over what the player turned
     // to: what is said then waits for the window to be active again.
     void inTheBackgroundLaterAndNothingForNothing()
     {
-        Announcer a(&window_);
+        Notifier a(&window_);
         activate(other_);
         a.say("背景一");
         a.say("");
@@ -98,5 +98,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestAnnouncer)
-#include "test_announcer.moc"
+QTEST_MAIN(TestNotifier)
+#include "test_notifier.moc"
