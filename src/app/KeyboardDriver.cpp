@@ -1,11 +1,12 @@
-// The window's keyboard and wheel: keys::decide says what a key means, and
-// it is carried out by the same procedures the mouse reaches (a click on the
-// text area is MouseDown then Click, a button is clicked). Also the
-// keyboard focus on the buttons and what a screen reader is told.
-#include "app/Fom.h"
+#include "app/KeyboardDriver.h"
+
+#include "app/ClickLabel.h"
+#include "app/PicturePanel.h"
+#include "game/Game.h"
 
 #include <QApplication>
 #include <QKeyEvent>
+#include <QPushButton>
 #include <QWheelEvent>
 #include <algorithm>
 
@@ -21,34 +22,43 @@ bool isKey(QEvent::Type t) { return t == QEvent::KeyPress || t == QEvent::KeyRel
 
 }  // namespace
 
-bool Fom::keyPressed(const QKeyEvent& e)
+KeyboardDriver::KeyboardDriver(QWidget& window, const Controls& controls, Game& game,
+                               std::function<void(const QString&)> help)
+    : QObject(&window), window_(window), c_(controls), game_(game), help_(std::move(help))
 {
-    const keys::Phase phase = keys::phaseOf(state());
+    keyClock_.start();
+}
+
+void KeyboardDriver::watch(QWidget* w) { w->installEventFilter(this); }
+
+bool KeyboardDriver::keyPressed(const QKeyEvent& e)
+{
+    const GameState& s = game_.state;
+    const keys::Phase phase = keys::phaseOf(s);
     const bool repeat = held_.repeats(e.key(), keyClock_.elapsed(), e.isAutoRepeat());
     if (!repeat)
         pressedIn_ = phase;
-    const keys::Decision d = keys::decide({e.key(), e.modifiers(), repeat},
-                                          {phase, keys::atPageEnd(state()), pressedIn_});
+    const keys::Decision d = keys::decide({e.key(), e.modifiers(), repeat}, {phase, keys::atPageEnd(s), pressedIn_});
     perform(d);
     return d.action != keys::Action::None;
 }
 
-void Fom::keyReleased(const QKeyEvent& e)
+void KeyboardDriver::keyReleased(const QKeyEvent& e)
 {
     if (!e.isAutoRepeat())
         held_.released(e.key(), keyClock_.elapsed());
 }
 
-void Fom::perform(const keys::Decision& d)
+void KeyboardDriver::perform(const keys::Decision& d)
 {
     using keys::Action;
     switch (d.action) {
     case Action::None: return;
-    case Action::LeftClick: clickTextArea(*game_, mouse::Left); return;
-    case Action::RightClick: clickTextArea(*game_, mouse::Right); return;
+    case Action::LeftClick: clickTextArea(game_, mouse::Left); return;
+    case Action::RightClick: clickTextArea(game_, mouse::Right); return;
     case Action::Answer: {
         // Counted as the player sees them, whatever order the array has.
-        std::vector<QPushButton*> answers(Com.begin(), Com.end());
+        std::vector<QPushButton*> answers(c_.Com.begin(), c_.Com.end());
         std::stable_sort(answers.begin(), answers.end(), [](QPushButton* a, QPushButton* b) {
             return a->y() < b->y();
         });
@@ -57,7 +67,7 @@ void Fom::perform(const keys::Decision& d)
         return;
     }
     case Action::Board:
-        (state().PicRepBakShown ? ComRepSee[1] : ComRepSee[0])->click();
+        (game_.state.PicRepBakShown ? c_.ComRepSee[1] : c_.ComRepSee[0])->click();
         return;
     case Action::Activate:
         if (QPushButton* b = focusedButton())
@@ -65,18 +75,18 @@ void Fom::perform(const keys::Decision& d)
         return;
     case Action::FocusNext: moveFocus(+1); return;
     case Action::FocusPrevious: moveFocus(-1); return;
-    case Action::ToggleMute: game_->bgm().BgmMute(!game_->bgm().muted()); return;
-    case Action::Help: showMessage(keys::helpText()); return;
+    case Action::ToggleMute: game_.bgm().BgmMute(!game_.bgm().muted()); return;
+    case Action::Help: help_(keys::helpText()); return;
     }
 }
 
-std::vector<QPushButton*> Fom::focusOrder() const
+std::vector<QPushButton*> KeyboardDriver::focusOrder() const
 {
     std::vector<QPushButton*> order;
-    const keys::Phase phase = keys::phaseOf(game_->state);
+    const keys::Phase phase = keys::phaseOf(game_.state);
     if (phase == keys::Phase::Script)
         return order;
-    const QWidget* panel = phase == keys::Phase::Board ? static_cast<QWidget*>(PicRepBak) : PicCom;
+    const QWidget* panel = phase == keys::Phase::Board ? static_cast<QWidget*>(c_.PicRepBak) : c_.PicCom;
     for (QPushButton* b : panel->findChildren<QPushButton*>(Qt::FindDirectChildrenOnly))
         if (b->isVisible())
             order.push_back(b);
@@ -86,14 +96,14 @@ std::vector<QPushButton*> Fom::focusOrder() const
     return order;
 }
 
-QPushButton* Fom::focusedButton() const
+QPushButton* KeyboardDriver::focusedButton() const
 {
     const auto order = focusOrder();
     const auto it = std::find(order.begin(), order.end(), QApplication::focusWidget());
     return it == order.end() ? nullptr : *it;
 }
 
-void Fom::moveFocus(int step)
+void KeyboardDriver::moveFocus(int step)
 {
     const auto order = focusOrder();
     if (order.empty())
@@ -105,22 +115,21 @@ void Fom::moveFocus(int step)
     order[i]->setFocus(step > 0 ? Qt::TabFocusReason : Qt::BacktabFocusReason);
 }
 
-void Fom::setKeyboardFocus(bool on)
+void KeyboardDriver::setKeyboardFocus(bool on)
 {
     if (on == keyboardFocus_)
         return;
     keyboardFocus_ = on;
-    for (QPushButton* b : findChildren<QPushButton*>())
+    for (QPushButton* b : window_.findChildren<QPushButton*>())
         b->setFocusPolicy(on ? Qt::TabFocus : Qt::NoFocus);
     if (!on)
-        Lbl->setFocus(Qt::OtherFocusReason);
+        c_.Lbl->setFocus(Qt::OtherFocusReason);
 }
 
-// A panel came or went: the focus stays with the panel in front. Opening
-// the board from the keyboard gives the focus to 研究所, the way back, and
-// closing it to レポート (not to where the toolkit moved it from a hidden
-// button); a script takes the focus away.
-void Fom::keepFocusInPanel(QWidget* focusedBefore)
+// Opening the board from the keyboard gives the focus to 研究所, the way
+// back, and closing it to レポート (not to where the toolkit moved it from a
+// hidden button); a script takes the focus away.
+void KeyboardDriver::panelChanged(QWidget* focusedBefore)
 {
     if (!keyboardFocus_)
         return;
@@ -134,12 +143,11 @@ void Fom::keepFocusInPanel(QWidget* focusedBefore)
             focusedBefore->setFocus(Qt::OtherFocusReason);
         return;
     }
-    QPushButton* to = keys::phaseOf(state()) == keys::Phase::Board ? ComRepSee[1] : ComRepSee[0];
-    (std::find(order.begin(), order.end(), to) != order.end() ? to : order.front())
-        ->setFocus(Qt::OtherFocusReason);
+    QPushButton* to = keys::phaseOf(game_.state) == keys::Phase::Board ? c_.ComRepSee[1] : c_.ComRepSee[0];
+    (std::find(order.begin(), order.end(), to) != order.end() ? to : order.front())->setFocus(Qt::OtherFocusReason);
 }
 
-bool Fom::eventFilter(QObject* watched, QEvent* e)
+bool KeyboardDriver::eventFilter(QObject* watched, QEvent* e)
 {
     if (e->type() == QEvent::MouseButtonPress)
         setKeyboardFocus(false);
@@ -153,41 +161,18 @@ bool Fom::eventFilter(QObject* watched, QEvent* e)
         keyReleased(*static_cast<QKeyEvent*>(e));
     if (isKey(e->type()))
         return true;
-    return QWidget::eventFilter(watched, e);
+    return QObject::eventFilter(watched, e);
 }
 
-void Fom::wheelEvent(QWheelEvent* e)
+void KeyboardDriver::wheel(QWheelEvent& e)
 {
     // A touchpad's glide after the fingers left turns no page.
-    if (e->phase() == Qt::ScrollMomentum || keys::phaseOf(state()) != keys::Phase::Script) {
+    if (e.phase() == Qt::ScrollMomentum || keys::phaseOf(game_.state) != keys::Phase::Script) {
         wheel_.reset();
-        e->accept();
+        e.accept();
         return;
     }
-    for (int n = wheel_.add(e->angleDelta().y()); n > 0; --n)
-        clickTextArea(*game_, mouse::Left);
-    e->accept();
-}
-
-void Fom::mousePressEvent(QMouseEvent* e)
-{
-    setKeyboardFocus(false);
-    QWidget::mousePressEvent(e);
-}
-
-// The text area's changes are told once the event that made them is over:
-// the lines added, or the new page or hint, and after an answer the score.
-void Fom::tellLater()
-{
-    if (tellPending_)
-        return;
-    tellPending_ = true;
-    QMetaObject::invokeMethod(
-        this,
-        [this] {
-            tellPending_ = false;
-            if (const auto change = spoken_.take(keys::phaseOf(state()) != keys::Phase::Script))
-                Lbl->tell(*change, spoken_.text());
-        },
-        Qt::QueuedConnection);
+    for (int n = wheel_.add(e.angleDelta().y()); n > 0; --n)
+        clickTextArea(game_, mouse::Left);
+    e.accept();
 }
