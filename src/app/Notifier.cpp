@@ -34,7 +34,7 @@ QAccessibleInterface* notifierFactory(const QString& className, QObject* object)
 
 }  // namespace
 
-Notifier::Notifier(QWidget* window) : QObject(window), window_(window)
+Notifier::Notifier(QWidget* window) : window_(window)
 {
     static const bool factory = (QAccessible::installFactory(notifierFactory), true);
     Q_UNUSED(factory);

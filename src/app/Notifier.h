@@ -28,7 +28,7 @@ public:
     // More than the most said at once (the board's ten slots and its score).
     static constexpr int kKept = 16;
 
-    // The status bar becomes a child of `window`.
+    // The status bar becomes a child of `window`, which must outlive this.
     explicit Notifier(QWidget* window);
 
     // Has a screen reader speak `text` once, after what it is saying (or,
