@@ -2,7 +2,8 @@
 // MouseDown on every press (with the button), and Click after the press,
 // raised on release over the label for the left and the right button only.
 // A screen reader reads it as text that grows by lines (app/SpokenText.h)
-// under the fixed name 本文; what is new is said through the Announcer.
+// under the fixed name 本文; what is new is said through the Announcer. It
+// paints its background itself, opaque, in the colour of what lies under it.
 #pragma once
 
 #include "app/SpokenText.h"
@@ -34,6 +35,7 @@ signals:
 protected:
     void mousePressEvent(QMouseEvent* e) override;
     void mouseReleaseEvent(QMouseEvent* e) override;
+    void paintEvent(QPaintEvent* e) override;
     // The text area holds the focus for a screen reader's sake only: a
     // QLabel given the focus makes itself a text control, whose own events
     // would tell the whole page again.
