@@ -17,6 +17,7 @@
 #include <QApplication>
 #include <QKeyEvent>
 #include <QMessageBox>
+#include <QTimer>
 
 namespace {
 
@@ -215,8 +216,13 @@ void Fom::showMessage(const QString& text)
         messageBox_(text);
         return;
     }
-    QMessageBox box(QMessageBox::NoIcon, windowTitle(), text, QMessageBox::Ok, this);
-    box.exec();
+    auto* box = new QMessageBox(QMessageBox::NoIcon, windowTitle(), text, QMessageBox::Ok, this);
+    box->exec();
+    // With a screen reader listening to keys, Qt holds each key until the
+    // reader has answered, and never frees one whose widget is gone by then
+    // (Qt 6.4): the box stays, hidden, until the key that closed it is
+    // through (Qt waits 100 ms for an answer).
+    QTimer::singleShot(1000, box, &QObject::deleteLater);
 }
 
 // ---- the view ----
