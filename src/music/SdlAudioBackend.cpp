@@ -411,12 +411,14 @@ private:
 
 std::unique_ptr<AudioBackend> makeSdlAudioBackend() { return std::make_unique<SdlAudioBackend>(); }
 
-bool musicWouldPlay(const QString& path, QString* why)
+bool musicWouldPlay(const QString& path, QString* why, std::int64_t* lengthMs)
 {
     SDL_SetHintWithPriority(SDL_HINT_AUDIODRIVER, "dummy", SDL_HINT_OVERRIDE);
     SDL_ClearError();
     const auto backend = makeSdlAudioBackend();
     if (backend->open(QFile::encodeName(path).toStdString())) {
+        if (lengthMs)
+            *lengthMs = backend->lengthMs().value_or(0);
         backend->close();
         return true;
     }
