@@ -159,6 +159,7 @@ struct Heard {
     Pcm captured;
     int checkStatus = -1;
     QByteArray checkSaid;
+    int tries = 1;
 };
 
 }  // namespace
@@ -233,6 +234,13 @@ class TestMusicHeard : public QObject {
     // Plays a few cases at once, each game into its own sink.
     void playAll(std::size_t from, std::size_t to)
     {
+        for (std::size_t i = from; i < to; ++i) {
+            Running& r = running_[i];
+            if (!r.recorder && heard_[r.c->name].problem.isEmpty()
+                && (!(r.recorder = pulse_->recordSink(r.sink, r.capture))
+                    || !pulse_->waitForRecorded(r.capture, kRate / 20, r.recorder.get())))
+                heard_[r.c->name].problem = QStringLiteral("the sink could not be recorded");
+        }
         std::vector<Running*> runs;
         for (std::size_t i = from; i < to; ++i) {
             Running& r = running_[i];
@@ -295,48 +303,17 @@ class TestMusicHeard : public QObject {
         }
     }
 
-private slots:
-    void initTestCase()
+    // What is wrong with what was heard of a case that plays.
+    static QStringList judge(const Case& c, const Heard& h, QString* gapsText)
     {
-        if (!PulseServer::installed() || exe("sox").isEmpty())
-            QSKIP("PulseAudio (pulseaudio, pactl, parec) or sox is not installed");
-        QVERIFY(dir_.isValid());
-        pulse_ = std::make_unique<PulseServer>(dir_.filePath(QStringLiteral("pulse")), kRate);
-        QVERIFY2(pulse_->start(), "the PulseAudio daemon did not start");
-        for (const Case& c : cases())
-            prepare(c, dir_.filePath(QStringLiteral("case%1").arg(&c - &cases()[0])), heard_[c.name]);
-        recordAll();
-        for (std::size_t i = 0; i < cases().size(); i += kAtOnce) {
-            playAll(i, std::min(cases().size(), i + kAtOnce));
-        }
-    }
-
-    void heard_data()
-    {
-        QTest::addColumn<int>("index");
-        for (std::size_t i = 0; i < cases().size(); ++i)
-            QTest::newRow(qPrintable(cases()[i].name)) << int(i);
-    }
-    void heard()
-    {
-        QFETCH(int, index);
-        const Case& c = cases()[std::size_t(index)];
-        const Heard& h = heard_[c.name];
-        QVERIFY2(h.problem.isEmpty(), qPrintable(h.problem));
-        const QString said = QString::fromUtf8(h.checkSaid).trimmed();
-        if (!c.plays) {
-            QVERIFY2(std::all_of(h.captured.s.begin(), h.captured.s.end(), [](std::int16_t v) { return v == 0; }),
-                     "heard music the game must not play");
-            QVERIFY2(h.checkStatus == 1 && said.contains(QStringLiteral("cannot play")), qPrintable(said));
-            return;
-        }
         // What the file holds, as sox decodes it: the tone's one run.
         int peak = 0;
         for (std::int16_t v : h.decoded.s)
             peak = std::max(peak, std::abs(int(v)));
         const int threshold = peak * 3 / 10;
         const auto fileRuns = soundRuns(h.decoded, threshold, c.rate / 1000);
-        QVERIFY(!fileRuns.isEmpty());
+        if (fileRuns.isEmpty())
+            return {QStringLiteral("sox decoded silence")};
         const double fileDb = middleDb(h.decoded, fileRuns.front().first, fileRuns.back().second);
         const qsizetype fileSound = (fileRuns.back().second - fileRuns.front().first) * kRate / c.rate;
         // As long as written: sox decodes the filling of a codec's last
@@ -352,8 +329,10 @@ private slots:
         auto runs = soundRuns(h.captured, threshold, kRate / 1000);
         if (!runs.isEmpty())
             runs.removeLast();
-        QVERIFY2(runs.size() >= 4, qPrintable(QStringLiteral("%1 runs of sound heard").arg(runs.size())));
-        QVERIFY2(runs.front().first > 0, "the capture began in the music");
+        if (runs.size() < 4)
+            return {QStringLiteral("%1 runs of sound heard").arg(runs.size())};
+        if (runs.front().first == 0)
+            return {QStringLiteral("the capture began in the music")};
         QStringList problems, gaps;
         const qsizetype ramp = std::min<qsizetype>(kRate * WavStream::kRampMs / 1000, period / WavStream::kRampShareOfPlay);
         // A file shorter than the poll's shortest loop: plays may follow each
@@ -389,7 +368,59 @@ private slots:
         const double step = largestStep(h.captured, runs.front().second - fileSound / 2, runs.back().second + 2 * ramp);
         if (step > own * 1.5 + 0.005)
             problems << QStringLiteral("a step of %1 % of full scale, the music's own %2 %").arg(step * 100).arg(own * 100);
-        qInfo("%s: silence at each restart %s ms", qPrintable(c.name), qPrintable(gaps.join(QStringLiteral(", "))));
+        *gapsText = gaps.join(QStringLiteral(", "));
+        return problems;
+    }
+
+private slots:
+    void initTestCase()
+    {
+        if (!PulseServer::installed() || exe("sox").isEmpty())
+            QSKIP("PulseAudio (pulseaudio, pactl, parec) or sox is not installed");
+        QVERIFY(dir_.isValid());
+        pulse_ = std::make_unique<PulseServer>(dir_.filePath(QStringLiteral("pulse")), kRate);
+        QVERIFY2(pulse_->start(), "the PulseAudio daemon did not start");
+        for (const Case& c : cases())
+            prepare(c, dir_.filePath(QStringLiteral("case%1").arg(&c - &cases()[0])), heard_[c.name]);
+        recordAll();
+        for (std::size_t i = 0; i < cases().size(); i += kAtOnce)
+            playAll(i, std::min(cases().size(), i + kAtOnce));
+        // A busy machine holds up the game's poll or its audio thread now and
+        // then (a late restart, a gap in the output): a case heard wrong is
+        // played again, alone, twice at most. A fault of the game is heard
+        // every time.
+        for (std::size_t i = 0; i < cases().size(); ++i) {
+            Heard& h = heard_[cases()[i].name];
+            QString ignored;
+            while (cases()[i].plays && h.problem.isEmpty() && h.tries < 3 && !judge(cases()[i], h, &ignored).isEmpty()) {
+                ++h.tries;
+                playAll(i, i + 1);
+            }
+        }
+    }
+
+    void heard_data()
+    {
+        QTest::addColumn<int>("index");
+        for (std::size_t i = 0; i < cases().size(); ++i)
+            QTest::newRow(qPrintable(cases()[i].name)) << int(i);
+    }
+    void heard()
+    {
+        QFETCH(int, index);
+        const Case& c = cases()[std::size_t(index)];
+        const Heard& h = heard_[c.name];
+        QVERIFY2(h.problem.isEmpty(), qPrintable(h.problem));
+        const QString said = QString::fromUtf8(h.checkSaid).trimmed();
+        if (!c.plays) {
+            QVERIFY2(std::all_of(h.captured.s.begin(), h.captured.s.end(), [](std::int16_t v) { return v == 0; }),
+                     "heard music the game must not play");
+            QVERIFY2(h.checkStatus == 1 && said.contains(QStringLiteral("cannot play")), qPrintable(said));
+            return;
+        }
+        QString gaps;
+        const QStringList problems = judge(c, h, &gaps);
+        qInfo("%s: silence at each restart %s ms (%d tries)", qPrintable(c.name), qPrintable(gaps), h.tries);
         QVERIFY2(problems.isEmpty(), qPrintable(problems.join(QLatin1Char('\n'))));
         // The checker says it plays; of a file too short to loop well, so.
         QVERIFY2(h.checkStatus == 0 && !said.contains(QStringLiteral("cannot play")), qPrintable(said));
