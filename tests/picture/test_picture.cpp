@@ -103,6 +103,24 @@ private slots:
         QCOMPARE(at(target, {150, 160}), kYellow);
     }
 
+    // A window manager sizes the window once it has framed it, after the
+    // first title was drawn: the drawing must cover the panel's new size,
+    // not keep the old one and lose its bottom rows.
+    void resizedPanelIsStretchedAgain()
+    {
+        GameFixture g;
+        Fom& fom = g.fom();
+        writeGif(g, "q", quadrants(QSize(100, 50)));
+        fom.Pic->setGeometry(0, 0, 200, 200);
+        fom.game().PicDraw(QStringLiteral("q"));
+        QCOMPARE(at(fom.Pic, {50, 190}), kGreen);
+        fom.Pic->setGeometry(0, 0, 160, 120);
+        QCOMPARE(fom.Pic->render().size(), QSize(160, 120) * qApp->devicePixelRatio());
+        QCOMPARE(at(fom.Pic, {40, 110}), kGreen);
+        QCOMPARE(at(fom.Pic, {150, 110}), kYellow);
+        QCOMPARE(at(fom.Pic, {150, 5}), kBlue);
+    }
+
     void transparentPixelsShowTheBackColour()
     {
         GameFixture g;
