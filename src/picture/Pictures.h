@@ -9,6 +9,7 @@
 
 #include <QSize>
 #include <QString>
+#include <functional>
 
 class Pictures {
 public:
@@ -29,6 +30,19 @@ public:
     // then); a file whose first image fails to decode later leaves the slot
     // blank.
     bool PicRepDraw(int n);
+
+    // A layout pass draws the thumbnails slot by slot. A thumbnail that
+    // cannot be loaded ends the first pass, which then starts once more; in
+    // the repeat a thumbnail that fails again leaves its slot blank.
+    enum class Pass { First, Repeat };
+    // Runs `pass` by that rule; it returns false when a thumbnail ended it.
+    static void layOutThumbnails(const std::function<bool(Pass)>& pass)
+    {
+        if (!pass(Pass::First))
+            pass(Pass::Repeat);
+    }
+    // Slot n's thumbnail in a layout pass: false when the pass ends here.
+    bool PicRepDraw(int n, Pass pass) { return PicRepDraw(n) || pass == Pass::Repeat; }
 
 private:
     // Loads a picture into E; a failed load leaves E as it was.

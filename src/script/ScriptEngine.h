@@ -29,12 +29,6 @@ public:
 
 class ScriptEngine {
 public:
-    // Script starts that follow one another with no line shown (a script
-    // whose first line jumps to itself, an "opn" that begins with ">end")
-    // stop after this many, with a message. Far above any story's chain, and
-    // low enough to stop soon: each start decodes the title picture again,
-    // about 5 ms for the bundled one, so 1000 starts hold the window 5 s.
-    static constexpr int kMaxSilentStarts = 1000;
     static constexpr int kNormalPaceMs = 100;
     static constexpr int kSkipPaceMs = 1;
 
