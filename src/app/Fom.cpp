@@ -4,6 +4,7 @@
 #include "app/Fom.h"
 
 #include "app/Announcer.h"
+#include "app/BacklogView.h"
 #include "app/ClickLabel.h"
 #include "app/FocusButton.h"
 #include "app/GameTimer.h"
@@ -13,6 +14,7 @@
 #include "app/WindowPlacement.h"
 #include "game/Keys.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QKeyEvent>
 #include <QMessageBox>
@@ -36,10 +38,18 @@ Fom::Fom(const QString& appDir, std::uint32_t seed, Mci& mci, QWidget* parent)
     setFixedSize(qRound(10215 / tpp), qRound(6870 / tpp));
     setAutoFillBackground(true);
 
-    keys_ = new KeyboardDriver(*this, c_, *game_, [this](const QString& help) { showMessage(help); });
-    announcer_ = new Announcer([this](const SpokenText::Change& change,
-                                      const QString& now) { c_.Lbl->tell(change, now); },
-                               [this] { return keys::phaseOf(state()) != keys::Phase::Script; }, this);
+    backlog_ = new BacklogView(*this, c_, [this](const QString& text) { say(text); });
+    keys_ = new KeyboardDriver(*this, c_, *game_, *backlog_, [this](const QString& help) { showMessage(help); });
+    announcer_ = new Announcer(
+        [this](const SpokenText::Change& change, const QString& now) {
+            // A page of a script that the text area no longer shows has been
+            // read: the backlog keeps it (not the hints of the choice phase).
+            if (toldInScript_ && !change.removed.isEmpty())
+                backlog_->add(change.removed);
+            toldInScript_ = keys::phaseOf(state()) == keys::Phase::Script;
+            c_.Lbl->tell(change, now);
+        },
+        [this] { return keys::phaseOf(state()) != keys::Phase::Script; }, this);
     startUp_ = new StartUp([this] { FormActivate(); }, [this] { game_->startMusic(); }, this);
     createControls();
     FormLoad();
@@ -211,7 +221,23 @@ void Fom::showMessage(const QString& text)
         return;
     }
     QMessageBox box(QMessageBox::NoIcon, windowTitle(), text, QMessageBox::Ok, this);
+    // In the game's text size, not the desktop's: on a large screen the
+    // game's own text is large, and the desktop's font would be tiny there.
+    box.setFont(c_.Lbl->font());
     box.exec();
+}
+
+// SAY-TEXT: the one place where the window tells a screen reader a text of
+// its own (the backlog's page). Until the announcer can say a text, the
+// backlog's panel carries it as its description, which a reader reads with
+// the panel.
+void Fom::say(const QString& text)
+{
+    if (QWidget* panel = findChild<QWidget*>(QStringLiteral("Backlog"))) {
+        panel->setAccessibleDescription(text);
+        QAccessibleEvent shown(panel, QAccessible::DescriptionChanged);
+        QAccessible::updateAccessibility(&shown);
+    }
 }
 
 // ---- the view ----

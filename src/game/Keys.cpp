@@ -128,12 +128,6 @@ Decision decide(const Press& press, const Situation& at)
     return at.phase == Phase::Script ? onScript(press.key) : onButtons(press.key, at.phase);
 }
 
-namespace {
-// A release and a press this close together are one repeat of a held key:
-// they come at once, and a quick tap keeps a key up ten times as long.
-constexpr long long kRepeatPairMs = 20;
-}  // namespace
-
 void HeldKeys::released(int key, long long timeMs)
 {
     key_ = key;

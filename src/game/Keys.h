@@ -88,6 +88,10 @@ Action wheelAction(bool down, const Situation& situation);
 // press, and while a screen reader listens on the accessibility bus every
 // key comes back from it unmarked and without the window system's time. No
 // finger lets go of a key and presses it again within a few milliseconds.
+// A release and a press this close together are one repeat of a held key:
+// they come at once, and a quick tap keeps a key up ten times as long.
+constexpr long long kRepeatPairMs = 20;
+
 class HeldKeys {
 public:
     // Times in milliseconds of a steady clock, taken as the events arrive.

@@ -237,8 +237,12 @@ def case_placement(display, tmp, env, scale, size):
         try:
             scr = xscreen.Screen(display.name)
             win = scr.window_of(game.proc.pid)
-            time.sleep(0.3)
+            # Settled: a misplaced window stays where it is.
+            deadline = time.time() + 3
             outer = scr.outer(win)
+            while time.time() < deadline and any(abs(a - b) > tolerance for a, b in zip(outer, want)):
+                time.sleep(0.1)
+                outer = scr.outer(win)
             scr.close()
             frame = numbers(display, int(game.win), "_NET_FRAME_EXTENTS")
             if frame and frame[3] > frame[0] + 1:
@@ -289,11 +293,12 @@ class Weston:
 
 def find_title_bar(grab):
     """The window's title bar on weston's output: the rows of Qt's own
-    decoration (its window colour, a light grey) above the white inside."""
+    decoration (the palette's window colour, a light grey) above the white
+    inside."""
     width, height = grab.width, grab.height
-    for y in range(40, height - 40):
-        row = [grab.pixel(x, y) for x in range(0, width, 4)]
-        light = [i * 4 for i, p in enumerate(row) if 225 <= min(p) and max(p) - min(p) < 8 and not white(p)]
+    for y in range(34, height - 40):  # below weston's panel
+        row = [grab.pixel(x, y) for x in range(0, width, 2)]
+        light = [i * 2 for i, p in enumerate(row) if 225 <= min(p) <= 250 and max(p) - min(p) < 8]
         if len(light) > 60:
             return min(light), y, max(light)
     return None
@@ -321,15 +326,19 @@ def case_wayland(display, tmp):
             fail("no window on weston's output:\n%s\n%s" % (out.read().decode("utf-8", "replace"), weston.output()))
         left, top, right = bar
         print("title bar from %d to %d at row %d" % (left, right, top))
-        # Qt's title bar: 30 pixels high, buttons of 18 pixels 5 apart from
-        # 8 pixels before the right edge: close, maximise, minimise.
-        offered = []
-        for name, n in (("close", 0), ("maximise", 1), ("minimise", 2)):
-            x1 = right - 8 - 18 * (n + 1) - 5 * n
-            dark = sum(1 for x in range(x1, x1 + 18) for y in range(top + 6, top + 24)
-                       if max(grab.pixel(x, y)) < 120)
-            if dark > 6:
-                offered.append(name)
+        # Qt's title bar is 30 pixels high, its buttons at the right end, 18
+        # pixels wide and 5 apart: close, maximise, minimise from the right.
+        # Their glyphs are drawn in the text colour: dark columns, in groups.
+        dark = [x for x in range(right - 120, min(right + 8, grab.width))
+                if any(max(grab.pixel(x, y)) < 120 for y in range(top + 4, top + 26))]
+        groups = []
+        for x in dark:
+            if groups and x - groups[-1][-1] <= 3:
+                groups[-1].append(x)
+            else:
+                groups.append([x])
+        names = ["close", "maximise", "minimise"]
+        offered = [names[i] for i, g in enumerate(reversed(groups)) if i < len(names)]
         print("weston shows the buttons: %s" % ", ".join(offered))
         if "close" not in offered:
             fail("no close button on Wayland")

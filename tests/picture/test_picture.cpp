@@ -111,14 +111,14 @@ private slots:
         GameFixture g;
         Fom& fom = g.fom();
         writeGif(g, "q", quadrants(QSize(100, 50)));
-        fom.Pic->setGeometry(0, 0, 200, 200);
+        g.ui().Pic->setGeometry(0, 0, 200, 200);
         fom.game().PicDraw(QStringLiteral("q"));
-        QCOMPARE(at(fom.Pic, {50, 190}), kGreen);
-        fom.Pic->setGeometry(0, 0, 160, 120);
-        QCOMPARE(fom.Pic->render().size(), QSize(160, 120) * qApp->devicePixelRatio());
-        QCOMPARE(at(fom.Pic, {40, 110}), kGreen);
-        QCOMPARE(at(fom.Pic, {150, 110}), kYellow);
-        QCOMPARE(at(fom.Pic, {150, 5}), kBlue);
+        QCOMPARE(at(g.ui().Pic, {50, 190}), kGreen);
+        g.ui().Pic->setGeometry(0, 0, 160, 120);
+        QCOMPARE(g.ui().Pic->render().size(), QSize(160, 120) * qApp->devicePixelRatio());
+        QCOMPARE(at(g.ui().Pic, {40, 110}), kGreen);
+        QCOMPARE(at(g.ui().Pic, {150, 110}), kYellow);
+        QCOMPARE(at(g.ui().Pic, {150, 5}), kBlue);
     }
 
     void transparentPixelsShowTheBackColour()
