@@ -2,6 +2,7 @@
 
 #include <QAccessibleWidget>
 #include <QMouseEvent>
+#include <QPainter>
 #include <algorithm>
 
 namespace {
@@ -14,6 +15,24 @@ ClickLabel::ClickLabel(const QString& name, QWidget* parent) : QLabel(parent)
     Q_UNUSED(factory);
     setObjectName(name);
     setTextFormat(Qt::PlainText);  // a script line holding "<b>" stays text
+    // The label paints its own background (paintEvent), so a new line does
+    // not repaint the window under it first.
+    setAttribute(Qt::WA_OpaquePaintEvent);
+}
+
+void ClickLabel::paintEvent(QPaintEvent* e)
+{
+    // What lies under the label: the nearest widget below it that fills its
+    // background, as the window does.
+    const QWidget* under = parentWidget();
+    while (under && !under->autoFillBackground() && !under->isWindow())
+        under = under->parentWidget();
+    const QWidget* back = autoFillBackground() || !under ? this : under;
+    {
+        QPainter p(this);
+        p.fillRect(e->rect(), back->palette().brush(back->backgroundRole()));
+    }
+    QLabel::paintEvent(e);
 }
 
 short ClickLabel::buttonCode(Qt::MouseButton b)

@@ -3,7 +3,8 @@
 // raised on release over the label for the left and the right button only.
 // A screen reader reads it as text that grows by lines (app/SpokenText.h),
 // and hears what is new as the label's name: Orca speaks a new name of the
-// object with the focus, and passes over a label's text changes.
+// object with the focus, and passes over a label's text changes. It paints
+// its background itself, opaque, in the colour of what lies under it.
 #pragma once
 
 #include "app/SpokenText.h"
@@ -37,6 +38,7 @@ signals:
 protected:
     void mousePressEvent(QMouseEvent* e) override;
     void mouseReleaseEvent(QMouseEvent* e) override;
+    void paintEvent(QPaintEvent* e) override;
     // The text area holds the focus for a screen reader's sake only: a
     // QLabel given the focus makes itself a text control, whose own events
     // would tell the whole page again.

@@ -7,6 +7,7 @@
 #include "app/BacklogView.h"
 #include "app/ClickLabel.h"
 #include "app/FocusButton.h"
+#include "app/FramePacer.h"
 #include "app/GameTimer.h"
 #include "app/KeyboardDriver.h"
 #include "app/PicturePanel.h"
@@ -37,6 +38,9 @@ Fom::Fom(const QString& appDir, std::uint32_t seed, Mci& mci, QWidget* parent)
     const double tpp = placement_->twipsPerPixel();
     setFixedSize(qRound(10215 / tpp), qRound(6870 / tpp));
     setAutoFillBackground(true);
+    // Skip mode's lines come every millisecond; the window paints at most
+    // once a refresh of the screen.
+    new FramePacer(this);
 
     backlog_ = new BacklogView(*this, c_, [this](const QString& text) { say(text); });
     keys_ = new KeyboardDriver(*this, c_, *game_, *backlog_, [this](const QString& help) { showMessage(help); });

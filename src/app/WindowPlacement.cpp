@@ -1,7 +1,7 @@
 #include "app/WindowPlacement.h"
 
 #include "app/FixedSize.h"
-#include "app/Layout.h"
+#include "core/Layout.h"
 #include "core/Guards.h"
 
 #include <QEvent>
