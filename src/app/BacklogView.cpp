@@ -73,9 +73,12 @@ void BacklogView::show()
     QPalette p = c_.Lbl->palette();
     p.setColor(QPalette::Window, Qt::white);
     panel_->setPalette(p);
-    panel_->setText(where + QLatin1Char('\n') + log_.page());
+    const QString shown = where + QLatin1Char('\n') + log_.page();
+    panel_->setText(shown);
+    // A reader that looks at the panel reads the page with its place.
+    panel_->setAccessibleDescription(shown);
     panel_->raise();
     panel_->stackUnder(c_.PicCom);
     panel_->show();
-    say_(where + QLatin1Char('\n') + log_.page());
+    say_(shown);
 }

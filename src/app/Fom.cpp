@@ -15,10 +15,10 @@
 #include "app/WindowPlacement.h"
 #include "game/Keys.h"
 
-#include <QAccessible>
 #include <QApplication>
 #include <QKeyEvent>
 #include <QMessageBox>
+#include <QTimer>
 
 namespace {
 
@@ -45,6 +45,7 @@ Fom::Fom(const QString& appDir, std::uint32_t seed, Mci& mci, QWidget* parent)
     backlog_ = new BacklogView(*this, c_, [this](const QString& text) { say(text); });
     keys_ = new KeyboardDriver(*this, c_, *game_, *backlog_, [this](const QString& help) { showMessage(help); });
     announcer_ = new Announcer(
+        this,
         [this](const SpokenText::Change& change, const QString& now) {
             // A page of a script that the text area no longer shows has been
             // read: the backlog keeps it (not the hints of the choice phase).
@@ -53,7 +54,8 @@ Fom::Fom(const QString& appDir, std::uint32_t seed, Mci& mci, QWidget* parent)
             toldInScript_ = keys::phaseOf(state()) == keys::Phase::Script;
             c_.Lbl->tell(change, now);
         },
-        [this] { return keys::phaseOf(state()) != keys::Phase::Script; }, this);
+        [this] { return keys::phaseOf(state()) != keys::Phase::Script; },
+        [this] { return keys::phaseOf(state()) == keys::Phase::Script && !state().PageStop; });
     startUp_ = new StartUp([this] { FormActivate(); }, [this] { game_->startMusic(); }, this);
     createControls();
     FormLoad();
@@ -99,7 +101,7 @@ void Fom::createControls()
     c_.Lbl->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     c_.Lbl->setWordWrap(true);
     // A name of its own keeps the label from telling its whole text as its
-    // name at every line; what a reader hears as the name is in ClickLabel.
+    // name at every line; the lines are said by the Announcer.
     c_.Lbl->setAccessibleName(QStringLiteral("本文"));
     c_.Lbl->setAccessibleDescription(QStringLiteral("本文"));
     keys_->watch(c_.Lbl);
@@ -221,25 +223,19 @@ void Fom::showMessage(const QString& text)
         messageBox_(text);
         return;
     }
-    QMessageBox box(QMessageBox::NoIcon, windowTitle(), text, QMessageBox::Ok, this);
+    auto* box = new QMessageBox(QMessageBox::NoIcon, windowTitle(), text, QMessageBox::Ok, this);
     // In the game's text size, not the desktop's: on a large screen the
     // game's own text is large, and the desktop's font would be tiny there.
-    box.setFont(c_.Lbl->font());
-    box.exec();
+    box->setFont(c_.Lbl->font());
+    box->exec();
+    // With a screen reader listening to keys, Qt holds each key until the
+    // reader has answered, and never frees one whose widget is gone by then
+    // (Qt 6.4): the box stays, hidden, until the key that closed it is
+    // through (Qt waits 100 ms for an answer).
+    QTimer::singleShot(1000, box, &QObject::deleteLater);
 }
 
-// SAY-TEXT: the one place where the window tells a screen reader a text of
-// its own (the backlog's page). Until the announcer can say a text, the
-// backlog's panel carries it as its description, which a reader reads with
-// the panel.
-void Fom::say(const QString& text)
-{
-    if (QWidget* panel = findChild<QWidget*>(QStringLiteral("Backlog"))) {
-        panel->setAccessibleDescription(text);
-        QAccessibleEvent shown(panel, QAccessible::DescriptionChanged);
-        QAccessible::updateAccessibility(&shown);
-    }
-}
+void Fom::say(const QString& text) { announcer_->say(text); }
 
 // ---- the view ----
 
@@ -262,7 +258,7 @@ void Fom::showScore(const QString& text)
 
 void Fom::showReportSlot(int n, const QString& text)
 {
-    c_.LblRep[n]->setAccessibleName(QStringLiteral("%1: %2").arg(n).arg(SpokenText::visible(text)));
+    c_.LblRep[n]->setAccessibleName(Announcer::slotName(n, text));
     c_.LblRep[n]->setText(text);
 }
 void Fom::showAnswerCaption(int n, const QString& text) { c_.Com[n]->setText(text); }
@@ -275,6 +271,8 @@ void Fom::setPanelShown(Panel panel, bool shown)
     QWidget* focused = QApplication::focusWidget();
     w->setVisible(shown);
     keys_->panelChanged(focused);
+    if (panel == Panel::PicRepBak && shown)
+        announcer_->boardShown(state().LblRepText, state().LblSeikaiText);
 }
 
 void Fom::clearPic() { c_.Pic->clearDrawing(); }
