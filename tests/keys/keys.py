@@ -95,6 +95,8 @@ class Bus:
         out = []
 
         def walk(a, parent):
+            if a is None:  # went away during the walk (a closed message box)
+                return
             out.append((a, parent))
             for i in range(a.get_child_count()):
                 walk(a.get_child_at_index(i), a)
