@@ -1,5 +1,6 @@
 // A view that only remembers what it was asked to show: the pictures drawn
-// (null when cleared) and the messages. Everything else the tests read from
+// (null when cleared, or when a thumbnail drawn fails to decode) and the
+// messages. Everything else the tests read from
 // the state record, which the procedures write before they call the view.
 #pragma once
 
@@ -18,8 +19,16 @@ public:
     void setPanelShown(Panel, bool) override {}
     void clearPic() override { pic = QImage(); }
     void drawPic(const QImage& picture) override { pic = picture; }
-    void clearPicRep(int n) override { picRep[n] = QImage(); }
-    void drawPicRep(int n, const Picture& picture) override { picRep[n] = picture.image(); }
+    void clearPicRep(int n) override
+    {
+        picRep[n] = QImage();
+        picRepDrawn[n] = false;
+    }
+    void drawPicRep(int n, const Picture& picture) override
+    {
+        picRep[n] = picture.image();  // null when the picture fails to decode
+        picRepDrawn[n] = true;
+    }
     void setTimerInterval(Timer, int) override {}
     void setTimerEnabled(Timer, bool) override {}
     void showMessage(const QString& text) override
@@ -31,6 +40,7 @@ public:
 
     QImage pic;
     std::array<QImage, kMoods> picRep;
+    std::array<bool, kMoods> picRepDrawn{};
     QStringList messages;
     std::function<void()> onMessage;  // while the message would be up
 };
