@@ -4,7 +4,7 @@
 // no timer, no other widget, no data read.
 //
 //   bench_label [LINE]
-#include "app/Layout.h"
+#include "core/Layout.h"
 
 #include <QApplication>
 #include <QLabel>

@@ -8,7 +8,7 @@
 // over those seconds, and ends.
 //
 //   bench_reference [--timer | --ticks SECONDS] [LINE]
-#include "app/Layout.h"
+#include "core/Layout.h"
 
 #include <QApplication>
 #include <QElapsedTimer>

@@ -1,6 +1,6 @@
 #include "app/WindowPlacement.h"
 
-#include "app/Layout.h"
+#include "core/Layout.h"
 #include "core/Guards.h"
 
 #include <QEvent>

@@ -33,6 +33,9 @@ public:
     void startMusic();
     // A new game: score 0, an empty report, the opening script.
     void FormActivate() override;
+    // The next new game begins with the script `name` instead of the
+    // opening, once; for authors trying an ending (mokero --start).
+    void startAt(const QString& name) { firstScript_ = name; }
 
     // ---- the script engine's procedures ----
     void TxtOpen(const QString& name) { script_.TxtOpen(name); }
@@ -66,4 +69,5 @@ private:
     Bgm bgm_;
     Pictures pictures_;
     ScriptEngine script_;
+    QString firstScript_;
 };

@@ -5,7 +5,7 @@
 // resize nested in its own layout kept to a bound). The keyboard driver is
 // tested in the window (test_keys_window), where its keys meet the panels.
 #include "app/Announcer.h"
-#include "app/Layout.h"
+#include "core/Layout.h"
 #include "app/StartUp.h"
 #include "app/WindowPlacement.h"
 

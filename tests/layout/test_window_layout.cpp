@@ -4,7 +4,7 @@
 // this once per screen; each run checks the expectations of its screen.
 #include "GameFixture.h"
 #include "GifWriter.h"
-#include "app/Layout.h"
+#include "core/Layout.h"
 
 #include <QGuiApplication>
 #include <QScreen>
