@@ -54,15 +54,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 
     game.PicDraw(QStringLiteral("good"));
     FUZZ_CHECK(!view.pic.isNull());
-    const QImage before = game.state.EPicture.image();
+    const QImage before = game.pictures().E().image();
 
     game.PicDraw(QStringLiteral("x"));
     if (direct.isNull()) {
         FUZZ_CHECK(!!view.pic.isNull());
-        FUZZ_CHECK(game.state.EPicture.image() == before);
+        FUZZ_CHECK(game.pictures().E().image() == before);
     } else {
         FUZZ_CHECK(!view.pic.isNull());
-        FUZZ_CHECK(game.state.EPicture.size() == direct.size());
+        FUZZ_CHECK(game.pictures().E().size() == direct.size());
     }
 
     game.PicDraw(QStringLiteral("good"));
@@ -74,6 +74,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         FUZZ_CHECK(drawn);
     FUZZ_CHECK(view.picRepDrawn[3] == drawn);
     if (!drawn)
-        FUZZ_CHECK(game.state.EPicture.image() == before);
+        FUZZ_CHECK(game.pictures().E().image() == before);
     return 0;
 }

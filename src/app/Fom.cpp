@@ -76,9 +76,6 @@ void Fom::createControls()
 
     c_.PicCom = new PicturePanel(QStringLiteral("PicCom"), this);
 
-    c_.E = new PicturePanel(QStringLiteral("E"), this);
-    c_.E->hide();
-
     c_.Pic = new PicturePanel(QStringLiteral("Pic"), this);
     c_.BgmTim = new GameTimer(QStringLiteral("BgmTim"), true, 1, c_.Pic);
     // While the music has a while left to play, the poll's ticks could not
@@ -255,17 +252,9 @@ void Fom::setPanelShown(Panel panel, bool shown)
 }
 
 void Fom::clearPic() { c_.Pic->clearDrawing(); }
-void Fom::drawPic(const QImage& picture)
-{
-    c_.E->resize(picture.size());
-    c_.Pic->drawStretched(picture);
-}
+void Fom::drawPic(const QImage& picture) { c_.Pic->drawStretched(picture); }
 void Fom::clearPicRep(int n) { c_.PicRep[n]->clearDrawing(); }
-void Fom::drawPicRep(int n, const Picture& picture)
-{
-    c_.E->resize(picture.size());
-    c_.PicRep[n]->drawStretched(picture);
-}
+void Fom::drawPicRep(int n, const Picture& picture) { c_.PicRep[n]->drawStretched(picture); }
 
 void Fom::setTimerInterval(Timer t, int ms) { timer(t)->setInterval(ms); }
 void Fom::setTimerEnabled(Timer t, bool on) { timer(t)->setEnabled(on); }

@@ -60,6 +60,7 @@ public:
     int BgmTimTimer() { return bgm_.BgmTimTimer(); }
 
     Bgm& bgm() { return bgm_; }
+    const Pictures& pictures() const { return pictures_; }
     FileTable& files() { return script_.files(); }
     Rnd& rnd() { return rnd_; }
 

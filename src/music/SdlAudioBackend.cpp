@@ -1,6 +1,6 @@
 #include "music/SdlAudioBackend.h"
 
-#include "core/Guards.h"
+#include "core/FileNames.h"
 #include "music/MciCommand.h"
 #include "music/PulseSettings.h"
 #include "music/WavStream.h"
@@ -98,7 +98,7 @@ public:
     {
         close();
         const QString name = QString::fromLocal8Bit(path.data(), qsizetype(path.size()));
-        if (!isRegularFile(name))
+        if (!filenames::isRegularFile(name))
             return false;
         if (deviceNow() == Device::Failed) {
             SDL_SetError("no audio device");

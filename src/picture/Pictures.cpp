@@ -39,7 +39,7 @@ bool Pictures::loadIntoE(const QString& path)
         img = gif::load(path, kHeldAtMost);
     if (img.isNull())
         return false;
-    s_.EPicture = Picture(std::move(img));
+    E_ = Picture(std::move(img));
     return true;
 }
 
@@ -49,9 +49,9 @@ void Pictures::PicDraw(const QString& name)
     // From here on a failure leaves Pic cleared, and its visibility as it was.
     if (!name.isEmpty() && !loadIntoE(file(name)))
         return;
-    if (s_.EPicture.image().isNull())
+    if (E_.image().isNull())
         return;  // E has never held a picture: nothing to draw
-    view_.drawPic(s_.EPicture.image());
+    view_.drawPic(E_.image());
     s_.PicShown = true;
     view_.setPanelShown(View::Panel::Pic, true);
 }
@@ -64,7 +64,7 @@ bool Pictures::PicRepDraw(int n)
     gif::Result file = gif::readUndecoded(s_.ImgPath + QString::number(n) + QStringLiteral("m.gif"));
     if (file.outcome != gif::Outcome::Loaded)
         return false;
-    s_.EPicture = Picture(std::move(file.bytes), file.size, kHeldAtMost, &gif::decode);
-    view_.drawPicRep(n, s_.EPicture);
+    E_ = Picture(std::move(file.bytes), file.size, kHeldAtMost, &gif::decode);
+    view_.drawPicRep(n, E_);
     return true;
 }

@@ -1,7 +1,8 @@
 // Picture drawing: a picture file is loaded into the scratch picture E at its
-// natural size, then the whole of it is drawn stretched over the whole of its
-// target panel. Every call decodes its file again; E keeps the last picture
-// that loaded, whichever call loaded it.
+// natural size (held here; the game's E was a hidden control), then the
+// whole of it is drawn stretched over the whole of its target panel. Every
+// call decodes its file again; E keeps the last picture that loaded,
+// whichever call loaded it.
 #pragma once
 
 #include "core/GameState.h"
@@ -55,6 +56,9 @@ public:
     // Slot n's thumbnail in a layout pass: false when the pass ends here.
     bool PicRepDraw(int n, Pass pass) { return PicRepDraw(n) || pass == Pass::Repeat; }
 
+    // What E holds, at its natural size (null before the first load).
+    const Picture& E() const { return E_; }
+
 private:
     QString file(const QString& name) const { return s_.ImgPath + name + QStringLiteral(".gif"); }
     // Loads a picture into E; a failed load leaves E as it was.
@@ -73,6 +77,7 @@ private:
 
     GameState& s_;
     View& view_;
+    Picture E_;
     QString prefetchedPath_;
     Stamp prefetchedStamp_;
     std::future<gif::Result> prefetched_;
