@@ -325,7 +325,7 @@ private slots:
         }
         g.ui().Pic->setGeometry(0, 0, 30, 30);
         fom.game().TxtOpen(QStringLiteral("s"));
-        QCOMPARE(g.ui().E->size(), rewritten ? QSize(5, 5) : QSize(3, 3));
+        QCOMPARE(g.game().pictures().E().size(), rewritten ? QSize(5, 5) : QSize(3, 3));
         QCOMPARE(at(g.ui().Pic, {15, 15}), rewritten ? kBlue : kRed);
     }
 
