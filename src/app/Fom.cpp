@@ -17,6 +17,7 @@
 #include <QApplication>
 #include <QKeyEvent>
 #include <QMessageBox>
+#include <QTimer>
 
 namespace {
 
@@ -41,9 +42,10 @@ Fom::Fom(const QString& appDir, std::uint32_t seed, Mci& mci, QWidget* parent)
     new FramePacer(this);
 
     keys_ = new KeyboardDriver(*this, c_, *game_, [this](const QString& help) { showMessage(help); });
-    announcer_ = new Announcer([this](const SpokenText::Change& change,
-                                      const QString& now) { c_.Lbl->tell(change, now); },
-                               [this] { return keys::phaseOf(state()) != keys::Phase::Script; }, this);
+    announcer_ = new Announcer(
+        this, [this](const SpokenText::Change& change, const QString& now) { c_.Lbl->tell(change, now); },
+        [this] { return keys::phaseOf(state()) != keys::Phase::Script; },
+        [this] { return keys::phaseOf(state()) == keys::Phase::Script && !state().PageStop; });
     startUp_ = new StartUp([this] { FormActivate(); }, [this] { game_->startMusic(); }, this);
     createControls();
     FormLoad();
@@ -89,7 +91,7 @@ void Fom::createControls()
     c_.Lbl->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     c_.Lbl->setWordWrap(true);
     // A name of its own keeps the label from telling its whole text as its
-    // name at every line; what a reader hears as the name is in ClickLabel.
+    // name at every line; the lines are said by the Announcer.
     c_.Lbl->setAccessibleName(QStringLiteral("本文"));
     c_.Lbl->setAccessibleDescription(QStringLiteral("本文"));
     keys_->watch(c_.Lbl);
@@ -211,8 +213,13 @@ void Fom::showMessage(const QString& text)
         messageBox_(text);
         return;
     }
-    QMessageBox box(QMessageBox::NoIcon, windowTitle(), text, QMessageBox::Ok, this);
-    box.exec();
+    auto* box = new QMessageBox(QMessageBox::NoIcon, windowTitle(), text, QMessageBox::Ok, this);
+    box->exec();
+    // With a screen reader listening to keys, Qt holds each key until the
+    // reader has answered, and never frees one whose widget is gone by then
+    // (Qt 6.4): the box stays, hidden, until the key that closed it is
+    // through (Qt waits 100 ms for an answer).
+    QTimer::singleShot(1000, box, &QObject::deleteLater);
 }
 
 // ---- the view ----
@@ -236,7 +243,7 @@ void Fom::showScore(const QString& text)
 
 void Fom::showReportSlot(int n, const QString& text)
 {
-    c_.LblRep[n]->setAccessibleName(QStringLiteral("%1: %2").arg(n).arg(SpokenText::visible(text)));
+    c_.LblRep[n]->setAccessibleName(Announcer::slotName(n, text));
     c_.LblRep[n]->setText(text);
 }
 void Fom::showAnswerCaption(int n, const QString& text) { c_.Com[n]->setText(text); }
@@ -249,6 +256,8 @@ void Fom::setPanelShown(Panel panel, bool shown)
     QWidget* focused = QApplication::focusWidget();
     w->setVisible(shown);
     keys_->panelChanged(focused);
+    if (panel == Panel::PicRepBak && shown)
+        announcer_->boardShown(state().LblRepText, state().LblSeikaiText);
 }
 
 void Fom::clearPic() { c_.Pic->clearDrawing(); }
