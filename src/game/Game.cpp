@@ -41,6 +41,9 @@ void Game::FormLoad(const QString& dataDir, Music music)
     s.ImgPath = s.AppPath + QStringLiteral("img/");
     s.TxtPath = s.AppPath + QStringLiteral("txt/");
     s.TxtNo = files().freeFile();
+    // The first new game's script start draws it; decoded meanwhile, while
+    // the window is made and shown.
+    pictures_.prefetch(story::kTitlePicture);
 
     if (music == Music::Now)
         startMusic();

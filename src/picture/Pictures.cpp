@@ -1,10 +1,42 @@
 #include "picture/Pictures.h"
 
-#include "picture/GifFile.h"
+#include <QFileInfo>
+
+// A prefetch still running ends before the game goes.
+Pictures::~Pictures() = default;
+
+Pictures::Stamp Pictures::stampOf(const QString& path)
+{
+    const QFileInfo info(path);
+    return info.isFile() ? Stamp{info.size(), info.lastModified()} : Stamp{};
+}
+
+void Pictures::prefetch(const QString& name)
+{
+    const QString path = file(name);
+    const Stamp stamp = stampOf(path);
+    if (stamp.size < 0)
+        return;  // not there as named: loaded as ever when drawn
+    if (prefetched_.valid())
+        prefetched_.wait();
+    prefetchedPath_ = path;
+    prefetchedStamp_ = stamp;
+    prefetched_ = std::async(std::launch::async, [path] { return gif::read(path, kHeldAtMost); });
+}
+
+QImage Pictures::takePrefetched(const QString& path)
+{
+    if (!prefetched_.valid() || path != prefetchedPath_)
+        return {};
+    const gif::Result r = prefetched_.get();
+    return stampOf(path) == prefetchedStamp_ ? r.image : QImage();
+}
 
 bool Pictures::loadIntoE(const QString& path)
 {
-    QImage img = gif::load(path, kHeldAtMost);
+    QImage img = takePrefetched(path);
+    if (img.isNull())
+        img = gif::load(path, kHeldAtMost);
     if (img.isNull())
         return false;
     E_ = Picture(std::move(img));
@@ -15,7 +47,7 @@ void Pictures::PicDraw(const QString& name)
 {
     view_.clearPic();
     // From here on a failure leaves Pic cleared, and its visibility as it was.
-    if (!name.isEmpty() && !loadIntoE(s_.ImgPath + name + QStringLiteral(".gif")))
+    if (!name.isEmpty() && !loadIntoE(file(name)))
         return;
     if (E_.image().isNull())
         return;  // E has never held a picture: nothing to draw

@@ -8,9 +8,13 @@
 #include "core/GameState.h"
 #include "core/View.h"
 
+#include "picture/GifFile.h"
+
+#include <QDateTime>
 #include <QSize>
 #include <QString>
 #include <functional>
+#include <future>
 
 class Pictures {
 public:
@@ -21,6 +25,13 @@ public:
     static constexpr QSize kHeldAtMost{2560, 2560};
 
     Pictures(GameState& state, View& view) : s_(state), view_(view) {}
+    ~Pictures();
+
+    // Starts reading and decoding img/NAME.gif on a thread of its own, for
+    // a draw that comes soon: the title picture, before the window's first
+    // frame. The next load of that file takes what it made, waiting for it
+    // if need be, unless the file's size or time has changed since.
+    void prefetch(const QString& name);
 
     // Draws img/NAME.gif on the main picture and shows it. An empty name
     // draws again what E holds.
@@ -49,10 +60,25 @@ public:
     const Picture& E() const { return E_; }
 
 private:
+    QString file(const QString& name) const { return s_.ImgPath + name + QStringLiteral(".gif"); }
     // Loads a picture into E; a failed load leaves E as it was.
     bool loadIntoE(const QString& path);
+    // The picture at `path` as prefetched; null when none was or the file
+    // has changed since.
+    QImage takePrefetched(const QString& path);
+
+    // A file written since the prefetch began has another size or time.
+    struct Stamp {
+        qint64 size = -1;
+        QDateTime modified;
+        bool operator==(const Stamp&) const = default;
+    };
+    static Stamp stampOf(const QString& path);
 
     GameState& s_;
     View& view_;
     Picture E_;
+    QString prefetchedPath_;
+    Stamp prefetchedStamp_;
+    std::future<gif::Result> prefetched_;
 };
