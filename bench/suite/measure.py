@@ -88,37 +88,36 @@ def start_round(s, index, with_variants=False, settle_s=1.0):
     return out
 
 
-def skip_ours(s, prog):
-    """The game's skip from its first page end: a right click on the text
-    area, to the choice panel on the screen. Lines per second are the
-    script's lines the screen has gone through (the click shows line 5,
-    the panel comes after the last), frames the text area's changes seen on
-    the screen, CPU the main thread's per line."""
-    tx, ty, tw, th = s.geo["text"]
+def skip(s, prog, start, region, end, look):
+    """A skip from the first page end: `start()` sets it going and returns
+    when, then the watcher waits for `end` to show `look`. Lines per second
+    are the script's lines the screen has gone through (the first page end
+    shows line 4; the end comes after the last), frames `region`'s changes
+    seen on the screen meanwhile, CPU the main thread's per line."""
     cpu0 = main_thread_ns(prog.p.pid)
-    clicked = s.w.click(tx + tw // 2, ty + th // 2, 3)
-    done, frames = s.w.frames(s.geo["text"], s.geo["choice"], dark=100)
+    started = start()
+    done, frames = s.w.frames(region, end, **look)
     cpu1 = main_thread_ns(prog.p.pid)
     if done is None:
         return {}
-    seconds = (done - clicked) / 1e9
+    seconds = (done - started) / 1e9
     return {"lines_per_s": (LINES - 4) / seconds, "frames_per_s": frames / seconds,
             "cpu_per_line_ms": None if cpu0 is None or cpu1 is None else (cpu1 - cpu0) / 1e6 / (LINES - 4)}
+
+
+def skip_ours(s, prog):
+    """The game's skip: a right click on the text area, to the choice panel
+    on the screen."""
+    tx, ty, tw, th = s.geo["text"]
+    return skip(s, prog, lambda: s.w.click(tx + tw // 2, ty + th // 2, 3), s.geo["text"], s.geo["choice"],
+                dict(dark=100))
 
 
 def skip_peer(s, prog):
     """The peer's skip: its `s` key (to the next choice, here the end), to
     its white screen after the last line."""
     region = (0, 0, 800, 600)
-    cpu0 = main_thread_ns(prog.p.pid)
-    pressed = s.w.key("s")
-    done, frames = s.w.frames(region, region, light=800 * 600 * 3 // 4)
-    cpu1 = main_thread_ns(prog.p.pid)
-    if done is None:
-        return {}
-    seconds = (done - pressed) / 1e9
-    return {"lines_per_s": (LINES - 4) / seconds, "frames_per_s": frames / seconds,
-            "cpu_per_line_ms": None if cpu0 is None or cpu1 is None else (cpu1 - cpu0) / 1e6 / (LINES - 4)}
+    return skip(s, prog, lambda: s.w.key("s"), region, region, dict(light=800 * 600 * 3 // 4))
 
 
 def page_run(s, idle_s):
