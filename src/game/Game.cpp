@@ -32,8 +32,14 @@ const QString kEmptySlot = QStringLiteral("■■■");
 
 }  // namespace
 
-Game::Game(View& view, std::uint32_t seed, Mci& mci)
-    : view_(view), rnd_(seed), bgm_(mci), pictures_(state, view), script_(state, view, pictures_, *this)
+Game::Game(View& view, std::uint32_t seed, Mci& mci, Turns* turns)
+    : view_(view),
+      ownTurns_(turns ? nullptr : std::make_unique<EventLoopTurns>()),
+      turns_(turns ? *turns : *ownTurns_),
+      rnd_(seed),
+      bgm_(mci),
+      pictures_(state, view, turns_),
+      script_(state, view, pictures_, *this, turns_)
 {
 }
 
@@ -46,6 +52,9 @@ void Game::FormLoad(const QString& dataDir, Music music)
     s.ImgPath = s.AppPath + QStringLiteral("img/");
     s.TxtPath = s.AppPath + QStringLiteral("txt/");
     s.TxtNo = files().freeFile();
+    // Every script start draws the title picture, the first before the
+    // window's first frame: it is decoded now, before the window shows.
+    pictures_.prefetch(QStringLiteral("ttl"));
 
     if (music == Music::Now)
         startMusic();
@@ -91,6 +100,10 @@ void Game::FormActivate()
 
 void Game::TimMokeroTimer()
 {
+    // The state timer's tick while the window takes a turn in the middle of
+    // long work is missed (the game's own calls never come then).
+    if (turns_.inTurn())
+        return;
     state.StateNo = static_cast<short>(rnd_.below(kMoods));
     pictures_.PicDraw(state.StateNo);
     if (state.PicComShown) {
@@ -116,6 +129,9 @@ void Game::ComClick(int index)
 void Game::ComRepSeeClick(int)
 {
     state.PicRepBakShown = !state.PicRepBakShown;
+    // The thumbnails are decoded before the board shows, not while it paints.
+    if (state.PicRepBakShown)
+        pictures_.decodeThumbnails();
     view_.setPanelShown(View::Panel::PicRepBak, state.PicRepBakShown);
 }
 

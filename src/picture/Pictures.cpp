@@ -2,21 +2,83 @@
 
 #include "picture/GifFile.h"
 
-bool Pictures::loadIntoE(const QString& path)
+#include <QFileInfo>
+
+namespace {
+
+QImage decodeAlone(const QByteArray& bytes, QSize target) { return gif::decode(bytes, target); }
+
+}  // namespace
+
+void Pictures::decode(const Picture& picture)
 {
-    QImage img = gif::load(path, kHeldAtMost);
-    if (img.isNull())
-        return false;
-    s_.EPicture = Picture(std::move(img));
-    return true;
+    picture.decodeWith([this](const QByteArray& b, QSize t) { return gif::decode(b, t, &turns_); });
+}
+
+std::optional<Picture> Pictures::fetch(const QString& path, bool decoded)
+{
+    const QFileInfo info(path);
+    Stamp stamp;
+    stamp.file = info.isFile();
+    if (stamp.file) {
+        stamp.size = info.size();
+        stamp.modified = info.lastModified();
+        stamp.changed = info.metadataChangeTime();
+    }
+    for (auto it = kept_.begin(); it != kept_.end(); ++it) {
+        if (it->path != path)
+            continue;
+        if (it->stamp == stamp) {
+            kept_.splice(kept_.begin(), kept_, it);
+            std::optional<Picture> p = kept_.front().picture;
+            if (p && decoded)
+                decode(*p);
+            return p;
+        }
+        kept_.erase(it);
+        break;
+    }
+
+    // The stamp is taken before the file is read: a file changed meanwhile
+    // is read again next time.
+    Kept k{path, stamp, std::nullopt};
+    if (decoded) {
+        gif::Result r = gif::read(path, kHeldAtMost, &turns_);
+        if (r.outcome == gif::Outcome::Loaded)
+            k.picture = Picture(std::move(r.image));
+    } else {
+        gif::Result r = gif::readUndecoded(path);
+        if (r.outcome == gif::Outcome::Loaded)
+            k.picture = Picture(std::move(r.bytes), r.size, kHeldAtMost, &decodeAlone);
+    }
+    // A decoding cut short because the program is ending says nothing of the file.
+    if (!turns_.ending())
+        keep(k);
+    return k.picture;
+}
+
+void Pictures::keep(Kept k)
+{
+    kept_.push_front(std::move(k));
+    qint64 held = 0;
+    for (auto it = std::next(kept_.begin()); it != kept_.end();) {
+        held += it->picture ? it->picture->bytes() : 0;
+        it = held > kKeptBytes ? kept_.erase(it) : std::next(it);
+    }
 }
 
 void Pictures::PicDraw(const QString& name)
 {
     view_.clearPic();
     // From here on a failure leaves Pic cleared, and its visibility as it was.
-    if (!name.isEmpty() && !loadIntoE(s_.ImgPath + name + QStringLiteral(".gif")))
-        return;
+    if (!name.isEmpty()) {
+        const std::optional<Picture> p = fetch(s_.ImgPath + name + QStringLiteral(".gif"), true);
+        // A failed load leaves E as it was.
+        if (!p || p->image().isNull())
+            return;
+        s_.EPicture = *p;
+    }
+    decode(s_.EPicture);  // E may hold a thumbnail not decoded yet
     if (s_.EPicture.image().isNull())
         return;  // E has never held a picture: nothing to draw
     view_.drawPic(s_.EPicture.image());
@@ -27,12 +89,22 @@ void Pictures::PicDraw(const QString& name)
 bool Pictures::PicRepDraw(int n)
 {
     view_.clearPicRep(n);
-    // Read and checked now, decoded when the board first shows it: every
+    // Read and checked now, decoded when the board is first shown: every
     // layout pass draws the thumbnails, and the board may never be opened.
-    gif::Result file = gif::readUndecoded(s_.ImgPath + QString::number(n) + QStringLiteral("m.gif"));
-    if (file.outcome != gif::Outcome::Loaded)
+    const std::optional<Picture> p = fetch(s_.ImgPath + QString::number(n) + QStringLiteral("m.gif"), false);
+    if (!p)
         return false;
-    s_.EPicture = Picture(std::move(file.bytes), file.size, kHeldAtMost, &gif::decode);
-    view_.drawPicRep(n, s_.EPicture);
+    s_.EPicture = *p;
+    thumbnails_[n] = *p;
+    view_.drawPicRep(n, *p);
     return true;
+}
+
+void Pictures::decodeThumbnails()
+{
+    for (const Picture& p : thumbnails_) {
+        if (turns_.ending())
+            return;
+        decode(p);
+    }
 }

@@ -1,14 +1,23 @@
 // Picture drawing: a picture file is loaded into the scratch picture E at its
 // natural size, then the whole of it is drawn stretched over the whole of its
-// target panel. Every call decodes its file again; E keeps the last picture
-// that loaded, whichever call loaded it.
+// target panel. E keeps the last picture that loaded, whichever call loaded
+// it. A picture decoded once is used again while its file is unchanged, so a
+// chain of script starts draws its title picture without decoding it each
+// time; a large picture decodes in small pieces between which the window
+// takes its turns (core/Turns.h).
 #pragma once
 
 #include "core/GameState.h"
+#include "core/Picture.h"
+#include "core/Turns.h"
 #include "core/View.h"
 
+#include <QDateTime>
 #include <QSize>
 #include <QString>
+#include <array>
+#include <list>
+#include <optional>
 
 class Pictures {
 public:
@@ -17,8 +26,12 @@ public:
     // density, is about 2300 pixels a side; an 8192 x 8192 picture held
     // whole would be 256 MiB.
     static constexpr QSize kHeldAtMost{2560, 2560};
+    // The pictures kept for use again hold at most this much beside the one
+    // just used: every picture of a usual story (a title, ten states and ten
+    // thumbnails of a few hundred pixels a side) fits many times over.
+    static constexpr qint64 kKeptBytes = 64 * 1024 * 1024;
 
-    Pictures(GameState& state, View& view) : s_(state), view_(view) {}
+    Pictures(GameState& state, View& view, Turns& turns) : s_(state), view_(view), turns_(turns) {}
 
     // Draws img/NAME.gif on the main picture and shows it. An empty name
     // draws again what E holds.
@@ -27,13 +40,41 @@ public:
     // Draws img/Nm.gif on slot n's thumbnail. False when the file could not
     // be read or is no picture the game shows (the caller decides what
     // then); a file whose first image fails to decode later leaves the slot
-    // blank.
+    // blank. The thumbnail is decoded when first looked at, or by
+    // decodeThumbnails.
     bool PicRepDraw(int n);
+    // Reads and decodes img/NAME.gif to be drawn later, drawing nothing.
+    void prefetch(const QString& name) { fetch(s_.ImgPath + name + QStringLiteral(".gif"), true); }
+    // Decodes the thumbnails drawn last and not decoded yet, the window
+    // taking its turns: done before the board is shown, so that painting it
+    // never decodes.
+    void decodeThumbnails();
 
 private:
-    // Loads a picture into E; a failed load leaves E as it was.
-    bool loadIntoE(const QString& path);
+    // What a file looked like when it was read: the same stamp, the same file.
+    struct Stamp {
+        bool file = false;
+        qint64 size = 0;
+        QDateTime modified;
+        QDateTime changed;
+        bool operator==(const Stamp&) const = default;
+    };
+    struct Kept {
+        QString path;
+        Stamp stamp;
+        std::optional<Picture> picture;  // none: no picture the game shows
+    };
+
+    // The picture in the file at `path`, from what is kept while the file is
+    // unchanged, else read (and, with `decode`, decoded) now; none when the
+    // file is no picture the game shows.
+    std::optional<Picture> fetch(const QString& path, bool decode);
+    void keep(Kept kept);
+    void decode(const Picture& picture);
 
     GameState& s_;
     View& view_;
+    Turns& turns_;
+    std::list<Kept> kept_;  // the most recently used first
+    std::array<Picture, kMoods> thumbnails_;
 };

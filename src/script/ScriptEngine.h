@@ -5,6 +5,7 @@
 #pragma once
 
 #include "core/GameState.h"
+#include "core/Turns.h"
 #include "core/View.h"
 #include "script/FileTable.h"
 
@@ -31,15 +32,16 @@ class ScriptEngine {
 public:
     // Script starts that follow one another with no line shown (a script
     // whose first line jumps to itself, an "opn" that begins with ">end")
-    // stop after this many, with a message. Far above any story's chain, and
-    // low enough to stop soon: each start decodes the title picture again,
-    // about 5 ms for the bundled one, so 1000 starts hold the window 5 s.
+    // stop after this many, with a message. Far above any story's chain;
+    // the starts are made in slices between which the window takes its turns
+    // (core/Turns.h), and the title picture each of them draws is decoded
+    // once, so 1000 starts take a few tens of milliseconds.
     static constexpr int kMaxSilentStarts = 1000;
     static constexpr int kNormalPaceMs = 100;
     static constexpr int kSkipPaceMs = 1;
 
-    ScriptEngine(GameState& state, View& view, Pictures& pictures, ScriptHost& host)
-        : s_(state), view_(view), pictures_(pictures), host_(host)
+    ScriptEngine(GameState& state, View& view, Pictures& pictures, ScriptHost& host, Turns& turns)
+        : s_(state), view_(view), pictures_(pictures), host_(host), turns_(turns)
     {
     }
 
@@ -66,6 +68,7 @@ private:
     View& view_;
     Pictures& pictures_;
     ScriptHost& host_;
+    Turns& turns_;
     FileTable files_;
     // A start asked for while another start runs waits here (see TxtOpen).
     bool starting_ = false;

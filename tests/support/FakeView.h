@@ -1,6 +1,7 @@
 // A view that only remembers what it was asked to show: the pictures drawn
-// (null when cleared) and the messages. Everything else the tests read from
-// the state record, which the procedures write before they call the view.
+// (null when cleared), the messages, and every call in order as one line of
+// `log`. Everything else the tests read from the state record, which the
+// procedures write before they call the view.
 #pragma once
 
 #include "core/View.h"
@@ -11,26 +12,54 @@
 
 class FakeView final : public View {
 public:
-    void showText(const QString&) override {}
-    void showScore(const QString&) override {}
-    void showReportSlot(int, const QString&) override {}
-    void showAnswerCaption(int, const QString&) override {}
-    void setPanelShown(Panel, bool) override {}
-    void clearPic() override { pic = QImage(); }
-    void drawPic(const QImage& picture) override { pic = picture; }
-    void clearPicRep(int n) override { picRep[n] = QImage(); }
-    void drawPicRep(int n, const Picture& picture) override { picRep[n] = picture.image(); }
-    void setTimerInterval(Timer, int) override {}
-    void setTimerEnabled(Timer, bool) override {}
+    void showText(const QString& text) override { log << "text " + text; }
+    void showScore(const QString& text) override { log << "score " + text; }
+    void showReportSlot(int n, const QString& text) override { log << QStringLiteral("slot %1 %2").arg(n).arg(text); }
+    void showAnswerCaption(int n, const QString& text) override
+    {
+        log << QStringLiteral("caption %1 %2").arg(n).arg(text);
+    }
+    void setPanelShown(Panel panel, bool shown) override
+    {
+        log << QStringLiteral("panel %1 %2").arg(int(panel)).arg(shown);
+    }
+    void clearPic() override
+    {
+        pic = QImage();
+        log << "clear pic";
+    }
+    void drawPic(const QImage& picture) override
+    {
+        pic = picture;
+        log << QStringLiteral("draw pic %1").arg(picture.pixel(0, 0), 0, 16);
+    }
+    void clearPicRep(int n) override
+    {
+        picRep[n] = QImage();
+        log << QStringLiteral("clear thumbnail %1").arg(n);
+    }
+    void drawPicRep(int n, const Picture& picture) override
+    {
+        thumbnail[n] = picture;
+        if (!lazyThumbnails)
+            picRep[n] = picture.image();
+        log << QStringLiteral("draw thumbnail %1").arg(n);
+    }
+    void setTimerInterval(Timer t, int ms) override { log << QStringLiteral("interval %1 %2").arg(int(t)).arg(ms); }
+    void setTimerEnabled(Timer t, bool on) override { log << QStringLiteral("timer %1 %2").arg(int(t)).arg(on); }
     void showMessage(const QString& text) override
     {
         messages << text;
+        log << "message " + text;
         if (onMessage)
             onMessage();
     }
 
     QImage pic;
-    std::array<QImage, kMoods> picRep;
+    std::array<QImage, kMoods> picRep;    // decoded as drawn, unless lazyThumbnails
+    std::array<Picture, kMoods> thumbnail;  // as drawn
+    bool lazyThumbnails = false;
     QStringList messages;
+    QStringList log;
     std::function<void()> onMessage;  // while the message would be up
 };
