@@ -14,7 +14,11 @@
 //
 //   bench_music [--runs N] [--seconds S]
 #include "WavFixture.h"
+#include "app/ClickLabel.h"
+#include "app/Controls.h"
 #include "app/Fom.h"
+#include "app/GameTimer.h"
+#include "app/PicturePanel.h"
 #include "music/Mci.h"
 #include "music/SdlAudioBackend.h"
 #include "music/WavStream.h"
@@ -114,7 +118,7 @@ int child(const QString& variant, const QString& appDir, int seconds, int argc, 
         mci = variant == QLatin1String("music") ? std::make_unique<Mci>(makeSdlAudioBackend())
                                                 : std::make_unique<Mci>();
         auto fom = std::make_unique<Fom>(appDir, 1u, *mci);
-        QObject::connect(fom->BgmTim, &GameTimer::Timer, fom.get(), [&ticks] { ++ticks; });
+        QObject::connect(Controls::of(*fom).BgmTim, &GameTimer::Timer, fom.get(), [&ticks] { ++ticks; });
         window = std::move(fom);
     }
     const double makeMs = making.nsecsElapsed() / 1e6;

@@ -30,40 +30,42 @@ bool reachable(const QWidget* w, const Fom& fom)
     return true;
 }
 
-void checkRules(Fom& fom)
+void checkRules(GameFixture& g)
 {
+    Fom& fom = g.fom();
     FUZZ_CHECK(fom.game().files().openCount() <= 1);
     FUZZ_CHECK(fom.state().LineCnt <= 4);
     FUZZ_CHECK(fom.state().Score >= -100 && fom.state().Score <= 100);
-    FUZZ_CHECK(fom.LblSeikai[0]->text() == QString::number(fom.state().Score));
-    FUZZ_CHECK(fom.LblSeikai[1]->text() == QString::number(fom.state().Score));
-    FUZZ_CHECK(fom.Lbl->text().count(QStringLiteral("\r\n")) <= 5);
+    FUZZ_CHECK(g.ui().LblSeikai[0]->text() == QString::number(fom.state().Score));
+    FUZZ_CHECK(g.ui().LblSeikai[1]->text() == QString::number(fom.state().Score));
+    FUZZ_CHECK(g.ui().Lbl->text().count(QStringLiteral("\r\n")) <= 5);
 }
 
-void tick(Fom& fom)
+void tick(GameFixture& g)
 {
-    if (fom.TimSay->isTicking())
-        fom.game().TimSayTimer();
+    if (g.ui().TimSay->isTicking())
+        g.game().TimSayTimer();
 }
 
-void act(GameFixture& g, char c)
+void act(GameFixture& g, char what)
 {
     Fom& fom = g.fom();
-    const bool boardShown = !fom.PicRepBak->isHidden();
-    switch (c) {
+    const Controls& c = g.ui();
+    const bool boardShown = !c.PicRepBak->isHidden();
+    switch (what) {
     case 'L': if (!boardShown) g.click(ClickLabel::Left); break;
     case 'R': if (!boardShown) g.click(ClickLabel::Right); break;
     case 'M': if (!boardShown) g.click(ClickLabel::Middle); break;
-    case 'T': tick(fom); break;
-    case 't': for (int i = 0; i < kBurst; ++i) tick(fom); break;
-    case 'B': if (reachable(fom.ComRepSee[0], fom)) fom.game().ComRepSeeClick(0); break;
-    case 'b': if (reachable(fom.ComRepSee[1], fom)) fom.game().ComRepSeeClick(1); break;
-    case 'S': if (reachable(fom.ComRep, fom)) fom.game().ComRepClick(); break;
-    case 'm': fom.game().BgmTimTimer(); if (fom.TimMokero->isTicking()) fom.game().TimMokeroTimer(); break;
+    case 'T': tick(g); break;
+    case 't': for (int i = 0; i < kBurst; ++i) tick(g); break;
+    case 'B': if (reachable(c.ComRepSee[0], fom)) fom.game().ComRepSeeClick(0); break;
+    case 'b': if (reachable(c.ComRepSee[1], fom)) fom.game().ComRepSeeClick(1); break;
+    case 'S': if (reachable(c.ComRep, fom)) fom.game().ComRepClick(); break;
+    case 'm': fom.game().BgmTimTimer(); if (c.TimMokero->isTicking()) fom.game().TimMokeroTimer(); break;
     case 'Z': fom.FormResize(); break;
     default:
-        if (c >= '0' && c <= '9' && reachable(fom.Com[c - '0'], fom))
-            fom.game().ComClick(c - '0');
+        if (what >= '0' && what <= '9' && reachable(c.Com[what - '0'], fom))
+            fom.game().ComClick(what - '0');
         break;
     }
 }
@@ -105,13 +107,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     Fom& fom = g.fom();
     fom.FormResize();
     fom.FormActivate();
-    checkRules(fom);
+    checkRules(g);
     int done = 0;
     for (char c : actions) {
         if (++done > kMaxActions)
             break;
         act(g, c);
-        checkRules(fom);
+        checkRules(g);
     }
     return 0;
 }

@@ -52,17 +52,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     }
 
     fom.game().PicDraw(QStringLiteral("good"));
-    FUZZ_CHECK(fom.Pic->hasDrawing());
+    FUZZ_CHECK(g.ui().Pic->hasDrawing());
     const QImage before = fom.state().EPicture.image();
 
     fom.game().PicDraw(QStringLiteral("x"));
     if (direct.isNull()) {
-        FUZZ_CHECK(!fom.Pic->hasDrawing());
+        FUZZ_CHECK(!g.ui().Pic->hasDrawing());
         FUZZ_CHECK(fom.state().EPicture.image() == before);
     } else {
-        FUZZ_CHECK(fom.Pic->hasDrawing());
+        FUZZ_CHECK(g.ui().Pic->hasDrawing());
         FUZZ_CHECK(fom.state().EPicture.size() == direct.size());
-        FUZZ_CHECK(fom.E->size() == direct.size());
+        FUZZ_CHECK(g.ui().E->size() == direct.size());
     }
 
     fom.game().PicDraw(QStringLiteral("good"));
@@ -71,9 +71,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const bool drawn = fom.game().PicRepDraw(3);
     if (!direct.isNull())
         FUZZ_CHECK(drawn);
-    FUZZ_CHECK(fom.PicRep[3]->hasDrawing() == drawn);
+    FUZZ_CHECK(g.ui().PicRep[3]->hasDrawing() == drawn);
     if (drawn)
-        FUZZ_CHECK(!fom.PicRep[3]->render().isNull());
+        FUZZ_CHECK(!g.ui().PicRep[3]->render().isNull());
     else
         FUZZ_CHECK(fom.state().EPicture.image() == before);
     return 0;

@@ -8,6 +8,8 @@
 # out); COMMAND runs in it, as root, with CI=true.
 # FRESH_BASE=DIR keeps the pristine system in DIR and copies it for each run,
 # instead of making it anew (about a minute); KEEP_ROOT=1 keeps the run's root.
+# FRESH_IN=DIR is copied to /srv/in before COMMAND runs, and FRESH_OUT=DIR
+# receives what COMMAND leaves in /srv/out.
 set -eu
 me=tools/fresh-debian.sh
 [ $# -eq 1 ] || { echo "usage: $me 'COMMAND'" >&2; exit 2; }
@@ -58,6 +60,8 @@ mkdir -p "$root/srv/mokero"
 git ls-files -z --cached --others --exclude-standard |
   tar --null --ignore-failed-read -T - -cf - | tar -x -C "$root/srv/mokero"
 cp /etc/resolv.conf "$root/etc/resolv.conf" 2>/dev/null || true
+mkdir -p "$root/srv/in" "$root/srv/out"
+[ -z "${FRESH_IN:-}" ] || cp -a "$FRESH_IN/." "$root/srv/in/"
 
 mount -t proc proc "$root/proc" && mounted="proc $mounted"
 mount --bind /sys "$root/sys" && mounted="sys $mounted"
@@ -70,5 +74,6 @@ chroot "$root" /usr/bin/env -i HOME=/root LANG=C.UTF-8 CI=true \
   PATH=/usr/local/sbin:/usr/local/bin:/usr/sbin:/usr/bin:/sbin:/bin \
   /bin/sh -c "cd /srv/mokero && $1"
 status=$?
+[ -z "${FRESH_OUT:-}" ] || { mkdir -p "$FRESH_OUT" && cp -a "$root/srv/out/." "$FRESH_OUT/"; }
 echo "$me: exit $status" >&2
 exit $status

@@ -17,7 +17,11 @@
 //
 // It runs on whatever platform Qt is given (Xvfb in the suite) with the
 // real audio back end, so the music plays as in the game.
+#include "app/ClickLabel.h"
+#include "app/Controls.h"
 #include "app/Fom.h"
+#include "app/GameTimer.h"
+#include "app/PicturePanel.h"
 #include "music/Mci.h"
 #include "music/SdlAudioBackend.h"
 #include "script/LineRules.h"
@@ -85,7 +89,10 @@ void pause(int ms)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
 }
 
-bool atPageEnd(Fom& fom) { return fom.state().LineMark == lines::kPageEnd && !fom.TimSay->isTicking(); }
+// The window's controls, found by name.
+Controls ui(Fom& fom) { return Controls::of(fom); }
+
+bool atPageEnd(Fom& fom) { return fom.state().LineMark == lines::kPageEnd && !ui(fom).TimSay->isTicking(); }
 
 // Times what happens to one widget's events of one type: the handler's own
 // run, and the moment it last ended.
@@ -117,11 +124,11 @@ private:
     bool inside_ = false;
 };
 
-QPoint textPoint(Fom& fom) { return QPoint(fom.Lbl->width() / 2, fom.Lbl->height() / 2); }
+QPoint textPoint(Fom& fom) { return QPoint(ui(fom).Lbl->width() / 2, ui(fom).Lbl->height() / 2); }
 
 int latency(Fom& fom, int samples)
 {
-    EventClock paint(fom.Lbl, QEvent::Paint);
+    EventClock paint(ui(fom).Lbl, QEvent::Paint);
     if (!waitFor([&] { return atPageEnd(fom); }, 10000)) {
         std::printf("error no page end\n");
         return 1;
@@ -129,13 +136,13 @@ int latency(Fom& fom, int samples)
     std::vector<double> ms;
     for (int i = 0; i < samples; ++i) {
         pause(50);
-        const QString before = fom.Lbl->text();
+        const QString before = ui(fom).Lbl->text();
         const int painted = paint.count;
         QElapsedTimer t;
         t.start();
-        QTest::mousePress(fom.Lbl, Qt::LeftButton, {}, textPoint(fom));
-        QTest::mouseRelease(fom.Lbl, Qt::LeftButton, {}, textPoint(fom));
-        const bool ok = waitFor([&] { return paint.count > painted && fom.Lbl->text() != before; }, 1000);
+        QTest::mousePress(ui(fom).Lbl, Qt::LeftButton, {}, textPoint(fom));
+        QTest::mouseRelease(ui(fom).Lbl, Qt::LeftButton, {}, textPoint(fom));
+        const bool ok = waitFor([&] { return paint.count > painted && ui(fom).Lbl->text() != before; }, 1000);
         if (!ok) {
             std::printf("error no paint after a click\n");
             return 1;
@@ -157,19 +164,19 @@ int skip(Fom& fom)
         return 1;
     }
     pause(200);
-    EventClock paint(fom.Lbl, QEvent::Paint);
+    EventClock paint(ui(fom).Lbl, QEvent::Paint);
     EventClock update(&fom, QEvent::UpdateRequest);
     std::vector<double> tickCosts;
     QElapsedTimer tick;
     int lines = 0;
     // Connected after the game's own handler, so it runs right after it.
-    QObject::connect(fom.TimSay, &GameTimer::Timer, &fom, [&] { ++lines; });
+    QObject::connect(ui(fom).TimSay, &GameTimer::Timer, &fom, [&] { ++lines; });
     QElapsedTimer t;
     t.start();
-    QTest::mousePress(fom.Lbl, Qt::RightButton, {}, textPoint(fom));
-    QTest::mouseRelease(fom.Lbl, Qt::RightButton, {}, textPoint(fom));
+    QTest::mousePress(ui(fom).Lbl, Qt::RightButton, {}, textPoint(fom));
+    QTest::mouseRelease(ui(fom).Lbl, Qt::RightButton, {}, textPoint(fom));
     ++lines;
-    if (!waitFor([&] { return !fom.PicCom->isHidden(); }, 120000)) {
+    if (!waitFor([&] { return !ui(fom).PicCom->isHidden(); }, 120000)) {
         std::printf("error the script did not end\n");
         return 1;
     }
@@ -190,7 +197,7 @@ int cycles(Fom& fom, int count)
     double peak = first;
     // One line per click, painting now and then, as fast as the handlers go.
     auto clickThrough = [&] {
-        for (int n = 0; fom.PicCom->isHidden(); ++n) {
+        for (int n = 0; ui(fom).PicCom->isHidden(); ++n) {
             fom.game().LblMouseDown(ClickLabel::Left);
             fom.game().LblClick();
             if (n % 8 == 0)
@@ -206,8 +213,8 @@ int cycles(Fom& fom, int count)
             std::printf("error a script never ended\n");
             return 1;
         }
-        for (int a = 0; a < Fom::kMoods; ++a) {
-            fom.game().ComClick((a * 7 + c) % Fom::kMoods);
+        for (int a = 0; a < kMoods; ++a) {
+            fom.game().ComClick((a * 7 + c) % kMoods);
             QCoreApplication::processEvents();
         }
         fom.game().ComRepSeeClick(0);
@@ -269,7 +276,7 @@ int startup(QApplication& app, const QString& dataDir, double appMs)
     t.restart();
     Fom fom(dataDir, 1u, mci);
     const double fomMs = t.nsecsElapsed() / 1e6;
-    EventClock paint(fom.Lbl, QEvent::Paint);
+    EventClock paint(ui(fom).Lbl, QEvent::Paint);
     EventTrace trace(fom);
     double activatedMs = 0, paintedMs = 0;
     int paintsBefore = 0;
@@ -278,7 +285,7 @@ int startup(QApplication& app, const QString& dataDir, double appMs)
     fom.show();
     const double showMs = t.nsecsElapsed() / 1e6;
     waitFor([&] {
-        if (!activatedMs && !fom.Lbl->text().isEmpty()) {
+        if (!activatedMs && !ui(fom).Lbl->text().isEmpty()) {
             activatedMs = sinceMain.nsecsElapsed() / 1e6;
             paintsBefore = paint.count;
         }

@@ -3,7 +3,11 @@
 // game's own, on Qt's offscreen platform with a 1920 x 1080 screen (unless
 // QT_QPA_PLATFORM says otherwise), reading the bundled pictures, with a
 // silent audio layer; nothing is painted except where a benchmark says so.
+#include "app/ClickLabel.h"
+#include "app/Controls.h"
 #include "app/Fom.h"
+#include "app/GameTimer.h"
+#include "app/PicturePanel.h"
 #include "music/Mci.h"
 
 #include <benchmark/benchmark.h>
@@ -28,6 +32,7 @@ struct World {
     QTemporaryDir dir;
     Mci mci;
     std::unique_ptr<Fom> fom;
+    Controls ui;
 };
 World* world = nullptr;
 
@@ -63,13 +68,13 @@ void runScript(benchmark::State& state, const QString& name)
     };
     start();
     for (auto _ : state) {
-        if (!fom.PicCom->isHidden()) {
+        if (!world->ui.PicCom->isHidden()) {
             state.PauseTiming();
             start();
             state.ResumeTiming();
         }
         fom.game().TimSayTimer();
-        benchmark::DoNotOptimize(fom.Pic->render());  // a slot token's picture, as painted
+        benchmark::DoNotOptimize(world->ui.Pic->render());  // a slot token's picture, as painted
     }
     settle(20);
 }
@@ -92,13 +97,13 @@ void LayoutPass(benchmark::State& state)
 void LayoutPassBoardShown(benchmark::State& state)
 {
     Fom& fom = *world->fom;
-    fom.PicRepBak->show();
+    world->ui.PicRepBak->show();
     for (auto _ : state) {
         fom.FormResize();
-        for (PicturePanel* p : fom.PicRep)
+        for (PicturePanel* p : world->ui.PicRep)
             benchmark::DoNotOptimize(p->render());
     }
-    fom.PicRepBak->hide();
+    world->ui.PicRepBak->hide();
     settle(20);
 }
 
@@ -109,7 +114,7 @@ void PicDraw600(benchmark::State& state)
     // next paint would.
     for (auto _ : state) {
         fom.game().PicDraw(0);
-        benchmark::DoNotOptimize(fom.Pic->render());
+        benchmark::DoNotOptimize(world->ui.Pic->render());
     }
     settle(20);
 }
@@ -121,8 +126,8 @@ void Answer(benchmark::State& state)
     fom.game().TxtEnd();
     int n = 0;
     for (auto _ : state) {
-        fom.game().ComClick(n++ % Fom::kMoods);
-        benchmark::DoNotOptimize(fom.Pic->render());
+        fom.game().ComClick(n++ % kMoods);
+        benchmark::DoNotOptimize(world->ui.Pic->render());
     }
     settle(20);
 }
@@ -182,6 +187,7 @@ int main(int argc, char** argv)
 
     w.fom = std::make_unique<Fom>(w.dir.path(), 1u, w.mci);
     w.fom->setMessageBox([](const QString&) {});
+    w.ui = Controls::of(*w.fom);
     w.fom->show();
     settle(500);  // shown, laid out, and the first game started
 

@@ -1,9 +1,11 @@
 #include "app/SpokenText.h"
 
+#include "script/LineRules.h"
+
 namespace {
 
-const QChar kPageEnd(0x25BC);  // ▼
-const QChar kMidPage(0x25BD);  // ▽
+using lines::kMidPage;
+using lines::kPageEnd;
 const QString kBreak = QStringLiteral("\r\n");
 
 }  // namespace

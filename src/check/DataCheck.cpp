@@ -1,11 +1,12 @@
 #include "check/DataCheck.h"
 
+#include "core/FileNames.h"
 #include "music/SdlAudioBackend.h"
 #include "picture/GifFile.h"
-#include "script/ScriptEngine.h"
 #include "script/Cp932.h"
 #include "script/LineRules.h"
 #include "script/ScriptReader.h"
+#include "script/Story.h"
 
 #include <QDir>
 #include <QFile>
@@ -26,17 +27,17 @@ constexpr QChar kSlotMark(0xFDD0);
 constexpr QChar kScoreMark(0xFDD1);
 
 struct Required {
-    const char* name;
-    const char* why;
+    QString name;
+    QString why;
 };
-constexpr Required kRequiredScripts[] = {
-    {"opn", "every new game starts with this script"},
-    {"rep", "submitting the report starts this script"},
-    {"end0", "\">jdg\" starts this ending at a score of 50 or more"},
-    {"end1", "\">jdg\" starts this ending at a score below 50"},
+const Required kRequiredScripts[] = {
+    {story::kOpening, QStringLiteral("every new game starts with this script")},
+    {story::kReview, QStringLiteral("submitting the report starts this script")},
+    {story::kPassed, QStringLiteral("\">jdg\" starts this ending at a score of %1 or more").arg(story::kPassMark)},
+    {story::kFailed, QStringLiteral("\">jdg\" starts this ending at a score below %1").arg(story::kPassMark)},
 };
 
-enum class Leave { End, Jump, Judge, Restart };
+using story::Leave;
 
 // What the game does with one script, as far as the player cannot change it.
 struct Script {
@@ -45,6 +46,8 @@ struct Script {
     bool outside = false;     // the name leads out of the script folder
     bool nul = false;         // the name holds a NUL: the game opens nothing
     bool empty = false;       // zero bytes: the game treats it as missing
+    QString asked;            // "txt/NAME.txt" as the game asks for it
+    bool folded = false;      // found only as Windows finds names
     bool shows = false;       // a text line is shown before the script is left
     Leave leave = Leave::End;
     int leaveLine = 0;        // the line that leaves; 0 for the end of the file
@@ -98,8 +101,10 @@ QRegularExpression namesOf(const QString& probeLine)
         }
     }
     flush();
+    // Any case: a folder written on Windows names its files so.
     return QRegularExpression(QRegularExpression::anchoredPattern(pattern),
-                              QRegularExpression::DotMatchesEverythingOption);
+                              QRegularExpression::DotMatchesEverythingOption
+                                  | QRegularExpression::CaseInsensitiveOption);
 }
 
 // A text line the author probably meant as a directive: a key after blanks,
@@ -114,17 +119,31 @@ std::optional<QString> lookalikeKey(const QString& line)
     return std::nullopt;
 }
 
+// What the checker says of a file found only as Windows finds names.
+QString foldedNote(const QString& asked, const QString& found)
+{
+    QStringList how;
+    if (asked.contains(QLatin1Char('\\')))
+        how << QStringLiteral("'\\' taken as a folder separator");
+    if (QDir::cleanPath(QString(asked).replace(QLatin1Char('\\'), QLatin1Char('/'))) != found)
+        how << QStringLiteral("in another case");
+    return QStringLiteral("found only the way Windows finds names, as %1 (%2): the game plays it, "
+                          "but an exact name is safer")
+        .arg(found, how.join(QStringLiteral(", ")));
+}
+
 class Checker {
 public:
     explicit Checker(const QString& folder)
-        : dir_(folder), txtPath_(QDir(folder).filePath(QStringLiteral("txt")) + QLatin1Char('/'))
+        : dir_(folder),
+          txtPath_(filenames::resolve(QDir(folder).filePath(QStringLiteral("txt"))) + QLatin1Char('/'))
     {
     }
 
     std::vector<Finding> run()
     {
         for (const Required& r : kRequiredScripts)
-            requireScript(QString::fromLatin1(r.name), QString::fromUtf8(r.why));
+            requireScript(r.name, r.why);
         reach();
         reportUnreached();
         checkTargets();
@@ -140,6 +159,22 @@ public:
 
 private:
     void add(const QString& file, int line, const QString& message) { found_.push_back({file, line, message}); }
+    // A path as the findings name it: from the data folder, with '/'.
+    QString relative(const QString& path) const
+    {
+        return dir_.relativeFilePath(QFileInfo(path).absoluteFilePath());
+    }
+    // The file at `rel` in the data folder, found as the game finds it; a
+    // warning when only Windows' way finds it.
+    std::optional<QString> findData(const QString& rel)
+    {
+        const auto found = filenames::find(dir_.filePath(rel));
+        if (!found || !QFileInfo(found->path).isFile())
+            return std::nullopt;
+        if (!found->exact)
+            warn(relative(found->path), 0, foldedNote(rel, relative(found->path)));
+        return found->path;
+    }
     void warn(const QString& file, int line, const QString& message)
     {
         found_.push_back({file, line, message, true});
@@ -153,16 +188,21 @@ private:
             return it->second;
         Script& s = scripts_[name];
         s.file = QDir::cleanPath(QStringLiteral("txt/") + name + QStringLiteral(".txt"));
-        const QString path = txtPath_ + name + QStringLiteral(".txt");
+        s.asked = s.file;
+        const QString asked = txtPath_ + name + QStringLiteral(".txt");
         if (!lines::openableName(name)) {
             s.nul = true;
             return s;
         }
+        const auto found = filenames::find(asked);
+        const QString path = found ? found->path : asked;
         s.outside = !lines::insideFolder(txtPath_, path);
         const QFileInfo info(path);
         if (!info.isFile())
             return s;
         s.exists = true;
+        s.folded = !found->exact;
+        s.file = relative(path);
         s.empty = info.size() == 0;
         if (!s.empty)
             scan(s, path);
@@ -200,7 +240,7 @@ private:
             case lines::Kind::Jump:
                 leaveAt(s, Leave::Jump, no, line);
                 if (probe.text == line)
-                    s.target = lines::jumpTarget(line);
+                    s.target = story::successors(Leave::Jump, line).front();
                 else
                     s.anyOf = namesOf(probe.text);
                 left = true;
@@ -262,45 +302,41 @@ private:
         required_[name] = why;
         if (!s.exists)
             add(s.file, 0, QStringLiteral("missing: ") + why);
+        else if (s.folded)
+            warn(s.file, 0, foldedNote(s.asked, s.file));
     }
 
     // Which scripts play can start: from "opn" and "rep", along the one line
     // that leaves each script.
     void reach()
     {
-        std::deque<QString> todo{QStringLiteral("opn"), QStringLiteral("rep")};
-        auto visit = [&](const QString& name) {
-            if (reached_.insert(name).second)
-                todo.push_back(name);
-        };
+        std::deque<QString> todo{story::kOpening, story::kReview};
         reached_.insert(todo.begin(), todo.end());
         while (!todo.empty()) {
             const QString name = todo.front();
             todo.pop_front();
-            Script& s = load(name);
-            if (!s.startable())
-                continue;
-            switch (s.leave) {
-            case Leave::End:
-                break;
-            case Leave::Jump:
-                if (s.target) {
-                    visit(*s.target);
-                } else {
-                    for (const QString& other : listed())
-                        if (s.anyOf->match(other).hasMatch())
-                            visit(other);
-                }
-                break;
-            case Leave::Judge:
-                visit(QStringLiteral("end0"));
-                visit(QStringLiteral("end1"));
-                break;
-            case Leave::Restart:
-                visit(QStringLiteral("opn"));
-                break;
-            }
+            for (const QString& n : next(load(name), Spelled::Too))
+                if (reached_.insert(n).second)
+                    todo.push_back(n);
         }
+    }
+
+    // The scripts leaving `s` starts, as the game decides it (every ending a
+    // judgement may give); a jump whose name the player's answers spell goes
+    // to every script in the txt folder it can spell, if `spelled` says so.
+    enum class Spelled { Too, Not };
+    QStringList next(const Script& s, Spelled spelled)
+    {
+        if (!s.startable())
+            return {};
+        if (!s.anyOf)
+            return story::successors(s.leave, s.leaveText);
+        QStringList names;
+        if (spelled == Spelled::Too)
+            for (const QString& other : listed())
+                if (s.anyOf->match(other).hasMatch())
+                    names << other;
+        return names;
     }
 
     // Every fixed jump, in reachable scripts and the others alike.
@@ -338,6 +374,8 @@ private:
                  jump + QStringLiteral(": the name leads out of the txt folder, to %1; the game opens it, "
                                        "but it is not part of the data folder")
                             .arg(to.file));
+        if (to.exists && to.folded)
+            warn(from.file, from.leaveLine, jump + QStringLiteral(": ") + foldedNote(to.asked, to.file));
         if (!to.exists)
             add(from.file, from.leaveLine,
                 jump + QStringLiteral(": %1 does not exist; the game will say \"not found\"").arg(to.file));
@@ -356,7 +394,8 @@ private:
                 txt.entryInfoList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name);
             for (const QFileInfo& e : entries) {
                 const QString fileName = e.fileName();
-                if (fileName.endsWith(QStringLiteral(".txt")))
+                // TXT as Windows names it is the same extension.
+                if (fileName.endsWith(QStringLiteral(".txt"), Qt::CaseInsensitive))
                     listed_->append(fileName.chopped(4));
             }
         }
@@ -365,18 +404,25 @@ private:
 
     void reportUnreached()
     {
+        // By file: a name that reaches OPN.TXT reaches it in any case.
+        std::set<QString> reachedFiles;
+        for (const QString& name : reached_)
+            reachedFiles.insert(load(name).file);
         for (const QString& name : listed()) {
-            if (reached_.count(name))
-                continue;
             const Script& s = load(name);
-            add(s.file, 0, QStringLiteral("never started: no jump from \"opn\" or \"rep\" leads here"));
+            if (reachedFiles.count(s.file))
+                continue;
+            add(s.file, 0,
+                QStringLiteral("never started: no jump from \"%1\" or \"%2\" leads here")
+                    .arg(story::kOpening, story::kReview));
         }
     }
 
     void reportEmpty()
     {
+        std::set<QString> told;  // a file two names found is told once
         for (const auto& [name, s] : scripts_) {
-            if (!s.exists || !s.empty)
+            if (!s.exists || !s.empty || !told.insert(s.file).second)
                 continue;
             QString message = QStringLiteral("empty (0 bytes): the game treats it as missing");
             if (auto r = required_.find(name); r != required_.end())
@@ -387,28 +433,14 @@ private:
 
     // The scripts a script that shows no line starts at once, within the same
     // click: a loop of them never gives the player a line to read.
-    std::vector<QString> silentNext(const QString& name)
+    QStringList silentNext(const QString& name)
     {
         const Script& s = load(name);
-        if (!s.startable() || s.shows)
+        if (s.shows)
             return {};
-        std::vector<QString> next;
-        switch (s.leave) {
-        case Leave::End:
-            break;
-        case Leave::Jump:
-            if (s.target)
-                next = {*s.target};
-            break;
-        case Leave::Judge:
-            next = {QStringLiteral("end0"), QStringLiteral("end1")};
-            break;
-        case Leave::Restart:
-            next = {QStringLiteral("opn")};
-            break;
-        }
-        std::erase_if(next, [&](const QString& n) { return !load(n).startable(); });
-        return next;
+        QStringList following = next(s, Spelled::Not);
+        following.removeIf([&](const QString& n) { return !load(n).startable(); });
+        return following;
     }
 
     // The shortest way along silent starts from `from` to `to`; empty if none.
@@ -458,7 +490,7 @@ private:
                 QStringLiteral("a chain of scripts that never shows a line: %1 and so on, until the "
                                "game gives up after %2 starts")
                     .arg(shown.join(QStringLiteral(" → ")))
-                    .arg(ScriptEngine::kMaxSilentStarts));
+                    .arg(story::kMaxSilentStarts));
         }
     }
 
@@ -474,15 +506,16 @@ private:
 
     void checkPicture(const QString& name, const QString& what)
     {
-        const QString file = QStringLiteral("img/") + name + QStringLiteral(".gif");
-        const QString path = dir_.filePath(file);
-        if (!QFileInfo(path).isFile()) {
+        QString file = QStringLiteral("img/") + name + QStringLiteral(".gif");
+        const auto path = findData(file);
+        if (!path) {
             add(file, 0, QStringLiteral("missing: ") + what);
             return;
         }
+        file = relative(*path);
         // Read by the game's own reader; the small target keeps a large
         // picture from being held whole.
-        const gif::Result r = gif::read(path, QSize(64, 64));
+        const gif::Result r = gif::read(*path, QSize(64, 64));
         const QString nothing = QStringLiteral(": the game draws nothing for ") + what;
         switch (r.outcome) {
         case gif::Outcome::Loaded:
@@ -527,12 +560,14 @@ private:
 
     void checkMusic()
     {
-        const QString file = QStringLiteral("bgm.wav");
-        const QString path = dir_.filePath(file);
-        if (!QFileInfo(path).isFile()) {
+        QString file = QStringLiteral("bgm.wav");
+        const auto found = findData(file);
+        if (!found) {
             add(file, 0, QStringLiteral("missing: the game plays no music"));
             return;
         }
+        const QString path = *found;
+        file = relative(path);
         // Asked of the game's own audio back end, on SDL's silent output:
         // what it refuses to open, the game does not play.
         QString why;

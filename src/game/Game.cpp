@@ -1,7 +1,9 @@
 #include "game/Game.h"
 
+#include "core/FileNames.h"
 #include "core/Timers.h"
 #include "game/Scoring.h"
+#include "script/Story.h"
 
 #include <QDir>
 
@@ -28,7 +30,6 @@ const QString kMoodHints[kMoods] = {
 };
 
 constexpr int kStateTimerMs = 10000;
-const QString kEmptySlot = QStringLiteral("■■■");
 
 }  // namespace
 
@@ -54,7 +55,7 @@ void Game::FormLoad(const QString& dataDir, Music music)
     s.TxtNo = files().freeFile();
     // Every script start draws the title picture, the first before the
     // window's first frame: it is decoded now, before the window shows.
-    pictures_.prefetch(QStringLiteral("ttl"));
+    pictures_.prefetch(story::kTitlePicture);
 
     if (music == Music::Now)
         startMusic();
@@ -81,7 +82,8 @@ void Game::FormLoad(const QString& dataDir, Music music)
 
 void Game::startMusic()
 {
-    bgm_.BgmOpen(state.AppPath + QStringLiteral("bgm.wav"));
+    // BGM.WAV in a folder written on Windows is the music too.
+    bgm_.BgmOpen(filenames::resolve(state.AppPath + QStringLiteral("bgm.wav")));
     bgm_.BgmOn = true;
     bgm_.BgmPlay();
 }
@@ -92,10 +94,10 @@ void Game::FormActivate()
     state.LblSeikaiText = QStringLiteral("0");
     view_.showScore(state.LblSeikaiText);
     for (int n = 0; n < kMoods; ++n) {
-        state.LblRepText[n] = kEmptySlot;
-        view_.showReportSlot(n, kEmptySlot);
+        state.LblRepText[n] = story::kEmptySlot;
+        view_.showReportSlot(n, story::kEmptySlot);
     }
-    TxtOpen(QStringLiteral("opn"));
+    TxtOpen(story::kOpening);
 }
 
 void Game::TimMokeroTimer()
@@ -137,7 +139,7 @@ void Game::ComRepSeeClick(int)
 
 void Game::ComRepClick()
 {
-    TxtOpen(QStringLiteral("rep"));
+    TxtOpen(story::kReview);
     // Hidden after the review has started: its first lines are read while
     // the board still covers the window.
     state.PicRepBakShown = false;

@@ -55,6 +55,7 @@ public:
     void PicDraw(const QString& name) { pictures_.PicDraw(name); }
     void PicDraw(int number) { pictures_.PicDraw(number); }
     bool PicRepDraw(int n) { return pictures_.PicRepDraw(n); }
+    bool PicRepDraw(int n, Pictures::Pass pass) { return pictures_.PicRepDraw(n, pass); }
     // The ms the music poll may rest after this tick (see Bgm).
     int BgmTimTimer() { return bgm_.BgmTimTimer(); }
 

@@ -1,5 +1,6 @@
 #include "picture/GifFile.h"
 
+#include "core/FileNames.h"
 #include "core/Guards.h"
 #include "core/Turns.h"
 
@@ -127,9 +128,11 @@ bool withinLimits(const Header& h)
     return fits(canvas) && fillable && fits(h.firstFrame) && !h.firstFrame.isEmpty();
 }
 
-Result readUndecoded(const QString& path)
+Result readUndecoded(const QString& given)
 {
     Result r;
+    // A folder written on Windows names its files in any case.
+    const QString path = filenames::resolve(given);
     if (!isRegularFile(path))
         return r;
     QFile file(path);

@@ -1,5 +1,6 @@
 #include "picture/Pictures.h"
 
+#include "core/FileNames.h"
 #include "picture/GifFile.h"
 
 #include <QFileInfo>
@@ -17,7 +18,8 @@ void Pictures::decode(const Picture& picture)
 
 std::optional<Picture> Pictures::fetch(const QString& path, bool decoded)
 {
-    const QFileInfo info(path);
+    // The file as the reader finds it (in another case, for a folder written on Windows).
+    const QFileInfo info(filenames::resolve(path));
     Stamp stamp;
     stamp.file = info.isFile();
     if (stamp.file) {

@@ -16,6 +16,7 @@
 #include <QSize>
 #include <QString>
 #include <array>
+#include <functional>
 #include <list>
 #include <optional>
 
@@ -49,6 +50,19 @@ public:
     // taking its turns: done before the board is shown, so that painting it
     // never decodes.
     void decodeThumbnails();
+
+    // A layout pass draws the thumbnails slot by slot. A thumbnail that
+    // cannot be loaded ends the first pass, which then starts once more; in
+    // the repeat a thumbnail that fails again leaves its slot blank.
+    enum class Pass { First, Repeat };
+    // Runs `pass` by that rule; it returns false when a thumbnail ended it.
+    static void layOutThumbnails(const std::function<bool(Pass)>& pass)
+    {
+        if (!pass(Pass::First))
+            pass(Pass::Repeat);
+    }
+    // Slot n's thumbnail in a layout pass: false when the pass ends here.
+    bool PicRepDraw(int n, Pass pass) { return PicRepDraw(n) || pass == Pass::Repeat; }
 
 private:
     // What a file looked like when it was read: the same stamp, the same file.

@@ -20,9 +20,6 @@ inline const QString kDirectiveKeys[] = {kEnd, kJump, kJudge, kRestart};
 inline const QString kPageEnd = QStringLiteral("▼");
 inline const QString kMidPage = QStringLiteral("▽");
 
-// ">jdg" starts "end0" from this score up, "end1" below it.
-constexpr short kPassMark = 50;
-
 // True when the line's first characters are exactly `key` (case-sensitive,
 // no blanks skipped); a shorter line never starts with it.
 inline bool startsWithKey(const QString& line, const QString& key) { return line.startsWith(key); }

@@ -3,6 +3,7 @@
 #include "core/Timers.h"
 #include "picture/Pictures.h"
 #include "script/LineRules.h"
+#include "script/Story.h"
 
 #include <QDir>
 #include <utility>
@@ -74,7 +75,7 @@ void ScriptEngine::TxtOpen(const QString& name)
             break;  // the program is ending
         // Every start after the first in this loop followed one that showed
         // no line.
-        startScript(*next, ++starts > kMaxSilentStarts);
+        startScript(*next, ++starts > story::kMaxSilentStarts);
         next = std::exchange(pending_, std::nullopt);
         chained = chained || next.has_value();
     }
@@ -87,7 +88,7 @@ void ScriptEngine::startScript(const QString& name, bool refuse)
 {
     files_.close(s_.TxtNo);
     setTimerEnabled(s_, view_, View::Timer::TimMokero, false);
-    pictures_.PicDraw(QStringLiteral("ttl"));
+    pictures_.PicDraw(story::kTitlePicture);
     s_.PicComShown = false;
     view_.setPanelShown(View::Panel::PicCom, false);
     s_.PageStop = true;
@@ -102,7 +103,7 @@ void ScriptEngine::startScript(const QString& name, bool refuse)
     if (refuse) {
         failStart(shown
                   + QStringLiteral(" not started: %1 scripts in a row started the next without showing a line")
-                        .arg(kMaxSilentStarts));
+                        .arg(story::kMaxSilentStarts));
         return;
     }
     if (!lines::openableName(name) || !files_.open(s_.TxtNo, path)) {
@@ -165,11 +166,11 @@ void ScriptEngine::TxtNext()
         case lines::Kind::Jump:
             files_.close(s_.TxtNo);
             TxtEnd();
-            TxtOpen(lines::jumpTarget(text));
+            TxtOpen(story::successors(story::Leave::Jump, text).front());
             return;
         case lines::Kind::Judge:
             files_.close(s_.TxtNo);
-            TxtOpen(s_.Score < lines::kPassMark ? QStringLiteral("end1") : QStringLiteral("end0"));
+            TxtOpen(story::successors(story::Leave::Judge, text, s_.Score).front());
             return;
         case lines::Kind::Restart:
             files_.close(s_.TxtNo);

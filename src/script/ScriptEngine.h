@@ -30,13 +30,6 @@ public:
 
 class ScriptEngine {
 public:
-    // Script starts that follow one another with no line shown (a script
-    // whose first line jumps to itself, an "opn" that begins with ">end")
-    // stop after this many, with a message. Far above any story's chain;
-    // the starts are made in slices between which the window takes its turns
-    // (core/Turns.h), and the title picture each of them draws is decoded
-    // once, so 1000 starts take a few tens of milliseconds.
-    static constexpr int kMaxSilentStarts = 1000;
     static constexpr int kNormalPaceMs = 100;
     static constexpr int kSkipPaceMs = 1;
 

@@ -1,5 +1,6 @@
 #include "script/ScriptReader.h"
 
+#include "core/FileNames.h"
 #include "core/Guards.h"
 #include "script/Cp932.h"
 
@@ -35,9 +36,11 @@ bool ScriptReader::Splitter::take(const QByteArray& buf, qsizetype& pos, qsizety
     return true;
 }
 
-bool ScriptReader::open(const QString& path)
+bool ScriptReader::open(const QString& given)
 {
     close();
+    // A folder written on Windows names its files in any case.
+    const QString path = filenames::resolve(given);
     // A folder or a pipe of the same name is "not found".
     if (!isRegularFile(path))
         return false;

@@ -28,7 +28,8 @@ public:
                          QByteArray& line);
     };
 
-    // Opens `path` for reading; false when it is not a readable regular file.
+    // Opens `path` for reading, or the file Windows would open for it
+    // (filenames::find); false when that is not a readable regular file.
     bool open(const QString& path);
     bool isOpen() const { return file_.isOpen(); }
     void close();

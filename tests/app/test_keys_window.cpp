@@ -3,6 +3,7 @@
 // screen order and shows a frame that mouse play never leaves behind, and
 // what a screen reader reads of the slots, the score and a NUL.
 #include "GameFixture.h"
+#include "game/Keys.h"
 
 #include <QAccessible>
 #include <QApplication>
@@ -146,9 +147,9 @@ private slots:
     void digitsCountFromTheTop()
     {
         ChoiceWindow w;
-        const QRect top = w.f.Com[0]->geometry();
-        w.f.Com[0]->setGeometry(w.f.Com[3]->geometry());
-        w.f.Com[3]->setGeometry(top);
+        const QRect top = w.g.ui().Com[0]->geometry();
+        w.g.ui().Com[0]->setGeometry(w.g.ui().Com[3]->geometry());
+        w.g.ui().Com[3]->setGeometry(top);
         const auto answersWith = [&](int k, int index) {
             const int state = w.f.state().StateNo;
             key(w.f, k);
@@ -165,13 +166,13 @@ private slots:
     {
         ChoiceWindow w;
         key(w.f, Qt::Key_R);
-        QVERIFY(w.f.state().PicRepBakShown && !w.f.PicRepBak->isHidden());
+        QVERIFY(w.f.state().PicRepBakShown && !w.g.ui().PicRepBak->isHidden());
         const auto report = w.f.state().LblRepText;
         key(w.f, Qt::Key_1);
         QVERIFY(w.f.state().LblRepText == report);
         QCOMPARE(w.f.state().Score, short(0));
         key(w.f, Qt::Key_R);
-        QVERIFY(!w.f.state().PicRepBakShown && w.f.PicRepBak->isHidden());
+        QVERIFY(!w.f.state().PicRepBakShown && w.g.ui().PicRepBak->isHidden());
         QVERIFY(w.g.choicePhase());
     }
 
@@ -180,23 +181,23 @@ private slots:
     void focusInScreenOrder()
     {
         ChoiceWindow w;
-        QCOMPARE(QApplication::focusWidget(), w.f.Lbl);
+        QCOMPARE(QApplication::focusWidget(), w.g.ui().Lbl);
         key(w.f, Qt::Key_Tab);
-        QCOMPARE(QApplication::focusWidget(), w.f.Com[0]);
-        QVERIFY(framed(w.f.Com[0]));
-        QVERIFY(!framed(w.f.Com[1]));
+        QCOMPARE(QApplication::focusWidget(), w.g.ui().Com[0]);
+        QVERIFY(framed(w.g.ui().Com[0]));
+        QVERIFY(!framed(w.g.ui().Com[1]));
         key(w.f, Qt::Key_Down);
-        QCOMPARE(QApplication::focusWidget(), w.f.Com[1]);
+        QCOMPARE(QApplication::focusWidget(), w.g.ui().Com[1]);
         key(w.f, Qt::Key_Up);
         key(w.f, Qt::Key_Backtab, Qt::ShiftModifier);
-        QCOMPARE(QApplication::focusWidget(), w.f.ComRepSee[0]);  // round to the bottom
+        QCOMPARE(QApplication::focusWidget(), w.g.ui().ComRepSee[0]);  // round to the bottom
         key(w.f, Qt::Key_Right);
-        QCOMPARE(QApplication::focusWidget(), w.f.Com[0]);
+        QCOMPARE(QApplication::focusWidget(), w.g.ui().Com[0]);
         key(w.f, Qt::Key_Tab);
         const int state = w.f.state().StateNo;
         key(w.f, Qt::Key_Space);
         QCOMPARE(w.f.state().LblRepText[state], w.f.state().ComText[1]);
-        QCOMPARE(QApplication::focusWidget(), w.f.Com[1]);  // the focus stays for the next answer
+        QCOMPARE(QApplication::focusWidget(), w.g.ui().Com[1]);  // the focus stays for the next answer
     }
 
     // A mouse click takes the focus and its frame away (back to the text
@@ -205,15 +206,15 @@ private slots:
     void mouseLeavesNoFrame()
     {
         ChoiceWindow w;
-        QTest::mouseClick(w.f.Com[2], Qt::LeftButton);
-        QCOMPARE(QApplication::focusWidget(), w.f.Lbl);
-        QVERIFY(!framed(w.f.Com[2]));
+        QTest::mouseClick(w.g.ui().Com[2], Qt::LeftButton);
+        QCOMPARE(QApplication::focusWidget(), w.g.ui().Lbl);
+        QVERIFY(!framed(w.g.ui().Com[2]));
         key(w.f, Qt::Key_Tab);
         key(w.f, Qt::Key_Tab);
-        QCOMPARE(QApplication::focusWidget(), w.f.Com[1]);
-        QTest::mouseClick(w.f.Com[5], Qt::LeftButton);
-        QCOMPARE(QApplication::focusWidget(), w.f.Lbl);
-        QVERIFY(!framed(w.f.Com[1]) && !framed(w.f.Com[5]));
+        QCOMPARE(QApplication::focusWidget(), w.g.ui().Com[1]);
+        QTest::mouseClick(w.g.ui().Com[5], Qt::LeftButton);
+        QCOMPARE(QApplication::focusWidget(), w.g.ui().Lbl);
+        QVERIFY(!framed(w.g.ui().Com[1]) && !framed(w.g.ui().Com[5]));
         for (QPushButton* b : w.f.findChildren<QPushButton*>())
             QCOMPARE(b->focusPolicy(), Qt::NoFocus);
     }
@@ -225,22 +226,22 @@ private slots:
         ChoiceWindow w;
         for (int i = 0; i < 11; ++i)
             key(w.f, Qt::Key_Tab);
-        QCOMPARE(QApplication::focusWidget(), w.f.ComRepSee[0]);
+        QCOMPARE(QApplication::focusWidget(), w.g.ui().ComRepSee[0]);
         key(w.f, Qt::Key_Return);
         QVERIFY(w.f.state().PicRepBakShown);
-        QCOMPARE(QApplication::focusWidget(), w.f.ComRepSee[1]);
+        QCOMPARE(QApplication::focusWidget(), w.g.ui().ComRepSee[1]);
         key(w.f, Qt::Key_Return);
         QVERIFY(!w.f.state().PicRepBakShown);
-        QCOMPARE(QApplication::focusWidget(), w.f.ComRepSee[0]);
+        QCOMPARE(QApplication::focusWidget(), w.g.ui().ComRepSee[0]);
         key(w.f, Qt::Key_R);
         key(w.f, Qt::Key_Tab);
-        QCOMPARE(QApplication::focusWidget(), w.f.ComRep);
+        QCOMPARE(QApplication::focusWidget(), w.g.ui().ComRep);
         key(w.f, Qt::Key_Return);
         QVERIFY(!w.f.state().PicRepBakShown && !w.g.choicePhase());
         QCOMPARE(w.g.shown(), QStringLiteral("|review 0▼"));
-        QCOMPARE(QApplication::focusWidget(), w.f.Lbl);
+        QCOMPARE(QApplication::focusWidget(), w.g.ui().Lbl);
         key(w.f, Qt::Key_Tab);  // a script again: Tab skips, focuses nothing
-        QCOMPARE(QApplication::focusWidget(), w.f.Lbl);
+        QCOMPARE(QApplication::focusWidget(), w.g.ui().Lbl);
     }
 
     // M mutes and unmutes while the music poll goes on; F1 lists the keys.
@@ -252,7 +253,7 @@ private slots:
         const auto report = f.state().LblRepText;
         key(f, Qt::Key_M);
         QVERIFY(f.game().bgm().muted());
-        QVERIFY(f.BgmTim->isTicking());
+        QVERIFY(g.ui().BgmTim->isTicking());
         key(f, Qt::Key_M);
         QVERIFY(!f.game().bgm().muted());
         key(f, Qt::Key_F1);
@@ -267,7 +268,7 @@ private slots:
     {
         ChoiceWindow w;
         w.g.script("rep", {"一", "二", "三", "四", "五"});
-        QAccessibleInterface* area = QAccessible::queryAccessibleInterface(w.f.Lbl);
+        QAccessibleInterface* area = QAccessible::queryAccessibleInterface(w.g.ui().Lbl);
         QVERIFY(area && area->textInterface());
         const auto said = [&] { return area->text(QAccessible::Name); };
         const auto text = [&] { return area->textInterface()->text(0, -1); };
@@ -275,7 +276,7 @@ private slots:
         const GameState& s = w.f.state();
         QTRY_COMPARE(said(), s.MoodHint[s.StateNo] + QStringLiteral("　点数: ") + s.LblSeikaiText);
         QCOMPARE(text(), s.MoodHint[s.StateNo]);
-        w.f.ComRep->click();
+        w.g.ui().ComRep->click();
         QTRY_COMPARE(text(), QStringLiteral("一\n二\n三\n四"));
         QTRY_COMPARE(said(), QStringLiteral("四"));
         w.g.click();
@@ -291,15 +292,15 @@ private slots:
         g.script("opn", {QStringLiteral("a") + QChar(0) + "b"});
         Fom& f = g.fom();
         f.FormActivate();
-        QCOMPARE(f.Lbl->text(), QStringLiteral("\r\na\uFFFDb▼"));
+        QCOMPARE(g.ui().Lbl->text(), QStringLiteral("\r\na\uFFFDb▼"));
         g.click();
         const int state = f.state().StateNo;
-        f.Com[4]->click();
-        QCOMPARE(f.LblRep[state]->accessibleName(), QStringLiteral("%1: %2").arg(state).arg(f.Com[4]->text()));
+        g.ui().Com[4]->click();
+        QCOMPARE(g.ui().LblRep[state]->accessibleName(), QStringLiteral("%1: %2").arg(state).arg(g.ui().Com[4]->text()));
         for (int n = 0; n < kMoods; ++n)
             if (n != state)
-                QCOMPARE(f.LblRep[n]->accessibleName(), QStringLiteral("%1: ■■■").arg(n));
-        for (QLabel* l : f.LblSeikai)
+                QCOMPARE(g.ui().LblRep[n]->accessibleName(), QStringLiteral("%1: ■■■").arg(n));
+        for (QLabel* l : g.ui().LblSeikai)
             QCOMPARE(l->accessibleName(), QStringLiteral("点数: ") + f.state().LblSeikaiText);
     }
 };

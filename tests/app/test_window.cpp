@@ -3,7 +3,11 @@
 // new game at the first activation only.
 #include "GameFixture.h"
 
+#include <QApplication>
+#include <QLabel>
+#include <QMessageBox>
 #include <QTest>
+#include <QTimer>
 
 class TestWindow : public QObject {
     Q_OBJECT
@@ -11,12 +15,65 @@ class TestWindow : public QObject {
     static QStringList captions(Fom& f)
     {
         QStringList out;
-        for (auto* b : f.Com)
+        const Controls c = ui(f);
+        for (auto* b : c.Com)
             out << b->text();
         return out;
     }
 
 private slots:
+    // The message of a failed start quotes a name from the data folder: the
+    // box as drawn shows its markup as characters, loads no picture it names
+    // and has no link.
+    void messageShowsMarkupAsCharacters()
+    {
+        GameFixture g;
+        QImage red(40, 40, QImage::Format_RGB32);
+        red.fill(Qt::red);
+        QVERIFY(red.save(g.path() + "/r.png"));
+        const QString previous = QDir::currentPath();
+        QDir::setCurrent(g.path());  // where a relative <img src> would be looked for
+        const QString text = "<b>b</b><img src=r.png><a href=x>y</a> not found";
+        Fom& fom = g.fom();
+        fom.setMessageBox(nullptr);
+        QImage drawn;
+        QFont font;
+        std::function<void()> read = [&] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            if (!box) {
+                QTimer::singleShot(10, read);
+                return;
+            }
+            auto* label = box->findChild<QLabel*>("qt_msgbox_label");
+            if (label) {
+                drawn = label->grab().toImage();
+                font = label->font();
+            }
+            box->accept();
+        };
+        QTimer::singleShot(0, read);
+        fom.showMessage(text);
+        QDir::setCurrent(previous);
+        QVERIFY(!drawn.isNull());
+
+        // The ink's extent is that of the text spelt out, and no pixel is red.
+        int left = drawn.width(), right = -1;
+        for (int y = 0; y < drawn.height(); ++y) {
+            for (int x = 0; x < drawn.width(); ++x) {
+                const QColor c = drawn.pixelColor(x, y);
+                QVERIFY2(!(c.red() > 200 && c.green() < 60 && c.blue() < 60), "the picture was loaded");
+                if (c.lightness() < 100) {
+                    left = std::min(left, x);
+                    right = std::max(right, x);
+                }
+            }
+        }
+        const qreal dpr = drawn.devicePixelRatio();
+        const int spelt = qRound(QFontMetrics(font).horizontalAdvance(text) * dpr);
+        QVERIFY2(std::abs((right - left + 1) - spelt) <= 6 * dpr,
+                 qPrintable(QStringLiteral("ink %1 px wide, the text spelt out %2").arg(right - left + 1).arg(spelt)));
+    }
+
     void paths_data()
     {
         QTest::addColumn<QString>("dir");
@@ -42,27 +99,27 @@ private slots:
     {
         GameFixture g;
         Fom& f = g.fom();
-        QCOMPARE(int(f.Com.size()), 10);
-        QCOMPARE(int(f.PicRep.size()), 10);
-        QCOMPARE(int(f.LblRep.size()), 10);
-        QCOMPARE(int(f.ComRepSee.size()), 2);
-        QCOMPARE(int(f.LblSeikai.size()), 2);
+        QCOMPARE(int(g.ui().Com.size()), 10);
+        QCOMPARE(int(g.ui().PicRep.size()), 10);
+        QCOMPARE(int(g.ui().LblRep.size()), 10);
+        QCOMPARE(int(g.ui().ComRepSee.size()), 2);
+        QCOMPARE(int(g.ui().LblSeikai.size()), 2);
         for (const char* name : {"Lbl", "Pic", "PicCom", "PicRepBak", "ComRep", "E", "TimSay", "TimMokero",
                                  "BgmTim", "Com(0)", "Com(9)", "PicRep(9)", "LblRep(7)", "ComRepSee(1)",
                                  "LblSeikai(0)"})
             QVERIFY2(f.findChild<QObject*>(name), name);
         // Elements made at start-up wait hidden for the layout to show them.
-        QVERIFY(!f.Com[0]->isHidden());
-        QVERIFY(f.Com[9]->isHidden());
-        QVERIFY(f.LblRep[5]->isHidden());
-        QVERIFY(f.PicRepBak->isHidden());
-        QVERIFY(f.ComRepSee[0]->parent() == f.PicCom && f.ComRepSee[1]->parent() == f.PicRepBak);
-        QCOMPARE(f.ComRepSee[1]->text(), QStringLiteral("レポート"));
-        QVERIFY(f.BgmTim->isTicking());
-        QVERIFY(!f.TimMokero->enabled());
-        QCOMPARE(f.TimMokero->interval(), 10000);
-        QVERIFY(!f.TimSay->enabled());
-        QCOMPARE(f.TimSay->interval(), 0);
+        QVERIFY(!g.ui().Com[0]->isHidden());
+        QVERIFY(g.ui().Com[9]->isHidden());
+        QVERIFY(g.ui().LblRep[5]->isHidden());
+        QVERIFY(g.ui().PicRepBak->isHidden());
+        QVERIFY(g.ui().ComRepSee[0]->parent() == g.ui().PicCom && g.ui().ComRepSee[1]->parent() == g.ui().PicRepBak);
+        QCOMPARE(g.ui().ComRepSee[1]->text(), QStringLiteral("レポート"));
+        QVERIFY(g.ui().BgmTim->isTicking());
+        QVERIFY(!g.ui().TimMokero->enabled());
+        QCOMPARE(g.ui().TimMokero->interval(), 10000);
+        QVERIFY(!g.ui().TimSay->enabled());
+        QCOMPARE(g.ui().TimSay->interval(), 0);
         QCOMPARE(f.state().TxtNo, 1);
         QCOMPARE(f.state().MoodHint[4], QStringLiteral("私を狙っています。助けて！"));
         QCOMPARE(f.windowTitle(), QStringLiteral("もけろさん"));
@@ -100,15 +157,15 @@ private slots:
         f.FormActivate();
         QCOMPARE(g.shown(), QStringLiteral("|hello▼"));
         f.state().Score = 42;  // and the captions the view shows
-        f.LblSeikai[1]->setText("42");
+        g.ui().LblSeikai[1]->setText("42");
         f.state().LblRepText[3] = "ひま";
-        f.LblRep[3]->setText("ひま");
-        f.PicRepBak->hide();
+        g.ui().LblRep[3]->setText("ひま");
+        g.ui().PicRepBak->hide();
         g.click();  // ">end": a new game from inside the script
         QCOMPARE(f.state().Score, 0);
-        QCOMPARE(f.LblSeikai[0]->text(), QStringLiteral("0"));
-        QCOMPARE(f.LblSeikai[1]->text(), QStringLiteral("0"));
-        for (auto* l : f.LblRep)
+        QCOMPARE(g.ui().LblSeikai[0]->text(), QStringLiteral("0"));
+        QCOMPARE(g.ui().LblSeikai[1]->text(), QStringLiteral("0"));
+        for (auto* l : g.ui().LblRep)
             QCOMPARE(l->text(), QStringLiteral("■■■"));
         QCOMPARE(g.shown(), QStringLiteral("|hello▼"));
         QCOMPARE(captions(f), deal);
@@ -148,19 +205,19 @@ private slots:
         Fom& f = g.fom();
         const auto check = [&](const char* step) {
             const GameState& s = f.state();
-            QVERIFY2(f.Lbl->text() == s.LblText, step);
-            for (QLabel* l : f.LblSeikai)
+            QVERIFY2(g.ui().Lbl->text() == s.LblText, step);
+            for (QLabel* l : g.ui().LblSeikai)
                 QVERIFY2(l->text() == s.LblSeikaiText, step);
             for (int n = 0; n < kMoods; ++n) {
-                QVERIFY2(f.LblRep[n]->text() == s.LblRepText[n], step);
-                QVERIFY2(f.Com[n]->text() == s.ComText[n], step);
+                QVERIFY2(g.ui().LblRep[n]->text() == s.LblRepText[n], step);
+                QVERIFY2(g.ui().Com[n]->text() == s.ComText[n], step);
             }
-            QVERIFY2(f.PicCom->isHidden() == !s.PicComShown, step);
-            QVERIFY2(f.PicRepBak->isHidden() == !s.PicRepBakShown, step);
-            QVERIFY2(f.Pic->isHidden() == !s.PicShown, step);
-            QVERIFY2(f.TimSay->enabled() == s.TimSay.enabled && f.TimSay->interval() == s.TimSay.interval, step);
-            QVERIFY2(f.TimMokero->enabled() == s.TimMokero.enabled
-                         && f.TimMokero->interval() == s.TimMokero.interval,
+            QVERIFY2(g.ui().PicCom->isHidden() == !s.PicComShown, step);
+            QVERIFY2(g.ui().PicRepBak->isHidden() == !s.PicRepBakShown, step);
+            QVERIFY2(g.ui().Pic->isHidden() == !s.PicShown, step);
+            QVERIFY2(g.ui().TimSay->enabled() == s.TimSay.enabled && g.ui().TimSay->interval() == s.TimSay.interval, step);
+            QVERIFY2(g.ui().TimMokero->enabled() == s.TimMokero.enabled
+                         && g.ui().TimMokero->interval() == s.TimMokero.interval,
                      step);
         };
         check("start-up");
@@ -168,14 +225,14 @@ private slots:
         check("new game");
         g.click(ClickLabel::Right);
         check("skip");
-        while (!g.choicePhase() && f.TimSay->isTicking())
+        while (!g.choicePhase() && g.ui().TimSay->isTicking())
             f.game().TimSayTimer();
         check("choice phase");
-        f.Com[3]->click();
+        g.ui().Com[3]->click();
         check("answer");
-        f.ComRepSee[0]->click();
+        g.ui().ComRepSee[0]->click();
         check("board shown");
-        f.ComRep->click();
+        g.ui().ComRep->click();
         check("review");
         g.click();
         check("new game from the review");
@@ -184,15 +241,15 @@ private slots:
     void textAreaShowsPlainText()
     {
         GameFixture g;
-        QCOMPARE(g.fom().Lbl->textFormat(), Qt::PlainText);
+        QCOMPARE(g.ui().Lbl->textFormat(), Qt::PlainText);
     }
 
     // The height is 8/10 of the 1366 by 768 screen the test runs on.
     void heightFromScreen()
     {
         GameFixture g;
-        QVERIFY(qAbs(g.fom().ScreenHeightTw() - 11520) < 1);
-        QVERIFY2(qAbs(g.fom().HeightTw() - 9216) < 15, qPrintable(QString::number(g.fom().HeightTw())));
+        QVERIFY(qAbs(g.fom().placement().ScreenHeightTw() - 11520) < 1);
+        QVERIFY2(qAbs(g.fom().placement().HeightTw() - 9216) < 15, qPrintable(QString::number(g.fom().placement().HeightTw())));
     }
 };
 

@@ -143,6 +143,14 @@ private slots:
         QTest::newRow("jump from an unreached script is still checked")
             << Files{{"txt/old.txt", sjis(">ive gone")}}
             << QStringList{"txt/old.txt:0 never", "txt/old.txt:1 exist"};
+        QTest::newRow("names in another case, as a folder from Windows has them")
+            << Files{{"txt/opn.txt", {}}, {"txt/OPN.TXT", sjis("ようこそ")}, {"img/1.gif", {}},
+                     {"img/1.GIF", kGif}, {"bgm.wav", {}}, {"BGM.WAV", wav(1600)}}
+            << QStringList{"BGM.WAV:0 warning: another case", "img/1.GIF:0 warning: another case",
+                           "txt/OPN.TXT:0 warning: another case"};
+        QTest::newRow("backslashes in a jump name")
+            << Files{{"txt/opn.txt", sjis("a|>ive ..\\common\\intro")}, {"common/Intro.txt", sjis("x")}}
+            << QStringList{"txt/opn.txt:2 warning: out", "txt/opn.txt:2 warning: '\\' taken as a folder separator, in another case"};
         QTest::newRow("invalid byte")
             << Files{{"txt/opn.txt", sjis("よし|ab").replace("ab", "a\x85\x40")}}
             << QStringList{"txt/opn.txt:2 0x85"};
@@ -276,7 +284,7 @@ private slots:
     // the scripts, and against a character the two code tables map apart.
     void bundledScriptsMatchTheirSources()
     {
-        const QDir story(QStringLiteral(DATA_DIR "/story"));
+        const QDir story(QStringLiteral(STORY_DIR));
         const QDir txt(QStringLiteral(DATA_DIR "/txt"));
         const QStringList sources = story.entryList({QStringLiteral("*.txt")}, QDir::Files, QDir::Name);
         QCOMPARE(txt.entryList({QStringLiteral("*.txt")}, QDir::Files, QDir::Name), sources);

@@ -209,12 +209,12 @@ private slots:
         Fom& fom = g.fom();
         fom.FormResize();
         const int f = case_->f;
-        for (QLabel* l : fom.LblRep)
+        for (QLabel* l : g.ui().LblRep)
             QCOMPARE(l->font().pointSize(), 2 * f);
-        std::vector<QWidget*> atF{fom.ComRep, fom.Lbl};
-        atF.insert(atF.end(), fom.Com.begin(), fom.Com.end());
-        atF.insert(atF.end(), fom.ComRepSee.begin(), fom.ComRepSee.end());
-        atF.insert(atF.end(), fom.LblSeikai.begin(), fom.LblSeikai.end());
+        std::vector<QWidget*> atF{g.ui().ComRep, g.ui().Lbl};
+        atF.insert(atF.end(), g.ui().Com.begin(), g.ui().Com.end());
+        atF.insert(atF.end(), g.ui().ComRepSee.begin(), g.ui().ComRepSee.end());
+        atF.insert(atF.end(), g.ui().LblSeikai.begin(), g.ui().LblSeikai.end());
         for (QWidget* w : atF) {
             QCOMPARE(w->font().pointSize(), f);
             QCOMPARE(w->font().families().value(0), QStringLiteral("Noto Sans CJK JP"));
@@ -228,8 +228,8 @@ private slots:
         GameFixture g;
         Fom& fom = g.fom();
         fom.FormResize();
-        std::vector<QLabel*> labels(fom.LblSeikai.begin(), fom.LblSeikai.end());
-        labels.insert(labels.end(), fom.LblRep.begin(), fom.LblRep.end());
+        std::vector<QLabel*> labels(g.ui().LblSeikai.begin(), g.ui().LblSeikai.end());
+        labels.insert(labels.end(), g.ui().LblRep.begin(), g.ui().LblRep.end());
         for (QLabel* l : labels) {
             const QString text = l->text();
             l->setText(QStringLiteral("50"));
@@ -260,28 +260,28 @@ private slots:
         fom.FormResize();
         const QColor white(255, 255, 255), black(0, 0, 0);
         QCOMPARE(fom.palette().color(QPalette::Window), white);
-        QCOMPARE(fom.ComRep->text(), QStringLiteral("提出"));
-        QCOMPARE(fom.ComRepSee[1]->text(), QStringLiteral("研究所"));
-        QCOMPARE(fom.ComRepSee[0]->text(), QStringLiteral("レポート"));
+        QCOMPARE(g.ui().ComRep->text(), QStringLiteral("提出"));
+        QCOMPARE(g.ui().ComRepSee[1]->text(), QStringLiteral("研究所"));
+        QCOMPARE(g.ui().ComRepSee[0]->text(), QStringLiteral("レポート"));
         for (int n = 0; n < layout::kSlots; ++n) {
-            QVERIFY(!fom.PicRep[n]->isHidden());
-            QVERIFY(!fom.LblRep[n]->isHidden());
-            QVERIFY(!fom.Com[n]->isHidden());
-            QCOMPARE(fom.PicRep[n]->backColor(), white);
-            QVERIFY(!fom.LblRep[n]->autoFillBackground());  // transparent
-            QCOMPARE(fom.LblRep[n]->palette().color(QPalette::WindowText), black);
-            QCOMPARE(fom.Com[n]->palette().color(QPalette::Button), white);
+            QVERIFY(!g.ui().PicRep[n]->isHidden());
+            QVERIFY(!g.ui().LblRep[n]->isHidden());
+            QVERIFY(!g.ui().Com[n]->isHidden());
+            QCOMPARE(g.ui().PicRep[n]->backColor(), white);
+            QVERIFY(!g.ui().LblRep[n]->autoFillBackground());  // transparent
+            QCOMPARE(g.ui().LblRep[n]->palette().color(QPalette::WindowText), black);
+            QCOMPARE(g.ui().Com[n]->palette().color(QPalette::Button), white);
         }
-        for (QLabel* l : fom.LblSeikai) {
+        for (QLabel* l : g.ui().LblSeikai) {
             QVERIFY(l->autoFillBackground());
             QCOMPARE(l->palette().color(QPalette::Window), white);
             QCOMPARE(l->palette().color(QPalette::WindowText), black);
         }
-        QVERIFY(!fom.Lbl->autoFillBackground());
-        QCOMPARE(fom.PicRepBak->backColor(), white);
-        QCOMPARE(fom.PicCom->backColor(), white);
-        QVERIFY(fom.PicRepBak->isHidden());
-        QVERIFY(!fom.PicCom->isHidden());
+        QVERIFY(!g.ui().Lbl->autoFillBackground());
+        QCOMPARE(g.ui().PicRepBak->backColor(), white);
+        QCOMPARE(g.ui().PicCom->backColor(), white);
+        QVERIFY(g.ui().PicRepBak->isHidden());
+        QVERIFY(!g.ui().PicCom->isHidden());
     }
 
     // The board, when shown, covers the picture, the text area and the
@@ -290,19 +290,19 @@ private slots:
     {
         GameFixture g;
         Fom& fom = g.fom();
-        fom.PicCom->raise();  // whatever stood in front before
+        g.ui().PicCom->raise();  // whatever stood in front before
         fom.FormResize();
         auto topAt = [&](QWidget* w) { return fom.childAt(w->mapTo(&fom, w->rect().center())); };
-        QCOMPARE(topAt(fom.Com[9]), fom.Com[9]);  // not the text area over it
-        QCOMPARE(topAt(fom.ComRepSee[0]), fom.ComRepSee[0]);
+        QCOMPARE(topAt(g.ui().Com[9]), g.ui().Com[9]);  // not the text area over it
+        QCOMPARE(topAt(g.ui().ComRepSee[0]), g.ui().ComRepSee[0]);
         fom.game().ComRepSeeClick(0);
-        const std::vector<QWidget*> covered{fom.Pic, fom.Lbl, fom.PicCom, fom.Com[9]};
+        const std::vector<QWidget*> covered{g.ui().Pic, g.ui().Lbl, g.ui().PicCom, g.ui().Com[9]};
         for (QWidget* w : covered) {
             QWidget* top = topAt(w);
-            QVERIFY2(top == fom.PicRepBak || fom.PicRepBak->isAncestorOf(top), qPrintable(w->objectName()));
+            QVERIFY2(top == g.ui().PicRepBak || g.ui().PicRepBak->isAncestorOf(top), qPrintable(w->objectName()));
         }
-        QCOMPARE(topAt(fom.ComRepSee[1]), fom.ComRepSee[1]);  // not slot 8's tall label
-        QCOMPARE(topAt(fom.ComRep), fom.ComRep);
+        QCOMPARE(topAt(g.ui().ComRepSee[1]), g.ui().ComRepSee[1]);  // not slot 8's tall label
+        QCOMPARE(topAt(g.ui().ComRep), g.ui().ComRep);
     }
 
     // Thumbnails are read again at every layout run.
@@ -313,10 +313,10 @@ private slots:
         Fom& fom = g.fom();
         fom.FormResize();
         for (int n = 0; n < layout::kSlots; ++n)
-            QCOMPARE(centreOf(fom.PicRep[n]), thumbColour(n));
+            QCOMPARE(centreOf(g.ui().PicRep[n]), thumbColour(n));
         g.raw(QStringLiteral("img/3m.gif"), testgif::encode({testgif::solid(QSize(4, 4), Qt::black)}));
         fom.FormResize();
-        QCOMPARE(centreOf(fom.PicRep[3]), QColor(Qt::black));
+        QCOMPARE(centreOf(g.ui().PicRep[3]), QColor(Qt::black));
         QCOMPARE(fom.state().EPicture.image().pixelColor(0, 0), thumbColour(9));
     }
 
@@ -348,14 +348,14 @@ private slots:
         Fom& fom = g.fom();
         fom.FormResize();
         for (int n = 0; n < layout::kSlots; ++n) {
-            QVERIFY(!fom.PicRep[n]->isHidden());
+            QVERIFY(!g.ui().PicRep[n]->isHidden());
             if (missing.contains(n))
-                QVERIFY2(!fom.PicRep[n]->hasDrawing(), qPrintable(QString::number(n)));
+                QVERIFY2(!g.ui().PicRep[n]->hasDrawing(), qPrintable(QString::number(n)));
             else
-                QCOMPARE(centreOf(fom.PicRep[n]), thumbColour(n));
+                QCOMPARE(centreOf(g.ui().PicRep[n]), thumbColour(n));
         }
         checkPlaces(fom);
-        QCOMPARE(fom.Com[9]->font().pointSize(), case_->f);
+        QCOMPARE(g.ui().Com[9]->font().pointSize(), case_->f);
         QVERIFY(g.messages.isEmpty());
     }
 
@@ -366,7 +366,7 @@ private slots:
         GameFixture g;
         Fom& fom = g.fom();
         const QStringList before = snapshot(fom).mid(1);
-        fom.setHeightTw(750);
+        fom.placement().setHeightTw(750);
         fom.FormResize();
         QCOMPARE(fom.width(), 67);  // 750 / 6 x 8 = 1000 twips
         QCOMPARE(snapshot(fom).mid(1), before);
@@ -384,16 +384,16 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(&fom));
         QCOMPARE(fom.frameGeometry(), case_->window);
         QCOMPARE(fom.geometry(), case_->window.marginsRemoved(case_->frame));
-        QCOMPARE(fom.Com[9]->font().pointSize(), case_->f);
-        QCOMPARE(fom.PicCom->geometry(), layout::places(fom.size()).picCom);
+        QCOMPARE(g.ui().Com[9]->font().pointSize(), case_->f);
+        QCOMPARE(g.ui().PicCom->geometry(), layout::places(fom.size()).picCom);
         if (case_->frame.isNull())
             checkPlaces(fom);  // else the inside is smaller than before the show
         const QStringList once = snapshot(fom);
         fom.FormResize();
         QCOMPARE(snapshot(fom), once);
-        fom.setHeightTw(fom.HeightTw() + 150);
+        fom.placement().setHeightTw(fom.placement().HeightTw() + 150);
         QVERIFY(fom.width() > case_->window.width());
-        fom.setHeightTw(fom.HeightTw() - 150);
+        fom.placement().setHeightTw(fom.placement().HeightTw() - 150);
         QCOMPARE(snapshot(fom), once);
     }
 };

@@ -62,7 +62,7 @@ class TestPicture : public QObject {
     {
         writeGif(g, "a", testgif::solid(QSize(3, 3), kRed));
         Fom& fom = g.fom();
-        fom.Pic->setGeometry(0, 0, 30, 30);
+        g.ui().Pic->setGeometry(0, 0, 30, 30);
         return fom;
     }
 
@@ -90,14 +90,14 @@ private slots:
         Fom& fom = g.fom();
         writeGif(g, thumbnail ? "4m" : "4", quadrants(QSize(100, 50)));
         writeGif(g, thumbnail ? "4" : "4m", testgif::solid(QSize(100, 50), Qt::black));
-        PicturePanel* target = thumbnail ? fom.PicRep[4] : fom.Pic;
+        PicturePanel* target = thumbnail ? g.ui().PicRep[4] : g.ui().Pic;
         target->setGeometry(0, 0, 200, 200);
         if (thumbnail)
             QVERIFY(fom.game().PicRepDraw(4));
         else
             fom.game().PicDraw(4);
 
-        QCOMPARE(fom.E->size(), QSize(100, 50));  // E takes the natural size
+        QCOMPARE(g.ui().E->size(), QSize(100, 50));  // E takes the natural size
         QCOMPARE(target->render().size(), QSize(200, 200) * qApp->devicePixelRatio());
         QCOMPARE(at(target, {50, 40}), kRed);  // would be blank if the height were not doubled twice
         QCOMPARE(at(target, {150, 40}), kBlue);
@@ -112,11 +112,11 @@ private slots:
         QImage img = testgif::solid(QSize(2, 1), Qt::transparent);
         img.setPixelColor(0, 0, kRed);
         writeGif(g, "t", img);
-        fom.Pic->setGeometry(0, 0, 40, 40);
-        fom.Pic->setBackColor(kBlue);
+        g.ui().Pic->setGeometry(0, 0, 40, 40);
+        g.ui().Pic->setBackColor(kBlue);
         fom.game().PicDraw(QStringLiteral("t"));
-        QCOMPARE(at(fom.Pic, {5, 20}), kRed);
-        QCOMPARE(at(fom.Pic, {35, 20}), kBlue);
+        QCOMPARE(at(g.ui().Pic, {5, 20}), kRed);
+        QCOMPARE(at(g.ui().Pic, {35, 20}), kBlue);
     }
 
     // A repaint shows the kept drawing until it is cleared, then the back
@@ -125,15 +125,15 @@ private slots:
     {
         GameFixture g;
         Fom& fom = withPictureA(g);
-        fom.Pic->setBackColor(kBlue);
+        g.ui().Pic->setBackColor(kBlue);
         auto shown = [&] {
-            const QImage shot = fom.Pic->grab().toImage();
+            const QImage shot = g.ui().Pic->grab().toImage();
             return shot.pixelColor((QPointF(15, 15) * shot.devicePixelRatio()).toPoint());
         };
         fom.game().PicDraw(QStringLiteral("a"));
         QCOMPARE(shown(), kRed);
         QCOMPARE(shown(), kRed);
-        fom.Pic->clearDrawing();
+        g.ui().Pic->clearDrawing();
         QCOMPARE(shown(), kBlue);
     }
 
@@ -211,18 +211,18 @@ private slots:
         if (!bytes.isEmpty())
             g.raw(QStringLiteral("img/bad.gif"), bytes);
         fom.game().PicDraw(QStringLiteral("a"));
-        QVERIFY(fom.Pic->hasDrawing());
-        fom.Pic->hide();
+        QVERIFY(g.ui().Pic->hasDrawing());
+        g.ui().Pic->hide();
 
         fom.game().PicDraw(QStringLiteral("bad"));
-        QVERIFY(!fom.Pic->hasDrawing());
-        QVERIFY(fom.Pic->isHidden());
+        QVERIFY(!g.ui().Pic->hasDrawing());
+        QVERIFY(g.ui().Pic->isHidden());
         QCOMPARE(fom.state().EPicture.image().pixelColor(0, 0), kRed);
-        QCOMPARE(fom.E->size(), QSize(3, 3));
+        QCOMPARE(g.ui().E->size(), QSize(3, 3));
 
         fom.game().PicDraw(QStringLiteral("b"));
-        QVERIFY(!fom.Pic->isHidden());
-        QCOMPARE(at(fom.Pic, {15, 15}), kGreen);
+        QVERIFY(!g.ui().Pic->isHidden());
+        QCOMPARE(at(g.ui().Pic, {15, 15}), kGreen);
     }
 
     // The empty name draws again what E holds; with nothing in E, nothing.
@@ -230,14 +230,14 @@ private slots:
     {
         GameFixture g;
         Fom& fom = withPictureA(g);
-        fom.Pic->hide();
+        g.ui().Pic->hide();
         fom.game().PicDraw(QString());
-        QVERIFY(!fom.Pic->hasDrawing());
-        QVERIFY(fom.Pic->isHidden());
+        QVERIFY(!g.ui().Pic->hasDrawing());
+        QVERIFY(g.ui().Pic->isHidden());
 
         fom.game().PicDraw(QStringLiteral("a"));
         fom.game().PicDraw(QString());
-        QCOMPARE(at(fom.Pic, {15, 15}), kRed);
+        QCOMPARE(at(g.ui().Pic, {15, 15}), kRed);
     }
 
     // A thumbnail is decoded only when first shown, but from the file as it
@@ -247,11 +247,11 @@ private slots:
         GameFixture g;
         Fom& fom = g.fom();
         writeGif(g, "3m", testgif::solid(QSize(2, 2), kBlue));
-        fom.PicRep[3]->setGeometry(0, 0, 20, 20);
+        g.ui().PicRep[3]->setGeometry(0, 0, 20, 20);
         QVERIFY(fom.game().PicRepDraw(3));
-        QCOMPARE(fom.E->size(), QSize(2, 2));
+        QCOMPARE(g.ui().E->size(), QSize(2, 2));
         writeGif(g, "3m", testgif::solid(QSize(2, 2), kRed));
-        QCOMPARE(at(fom.PicRep[3], {10, 10}), kBlue);
+        QCOMPARE(at(g.ui().PicRep[3], {10, 10}), kBlue);
     }
 
     // A picture decoded once is drawn again without decoding while its file
@@ -344,13 +344,13 @@ private slots:
         GameFixture g;
         Fom& fom = withPictureA(g);
         writeGif(g, "3m", testgif::solid(QSize(2, 2), kBlue));
-        fom.PicRep[3]->setGeometry(0, 0, 20, 20);
+        g.ui().PicRep[3]->setGeometry(0, 0, 20, 20);
         QVERIFY(fom.game().PicRepDraw(3));
         fom.game().PicDraw(QStringLiteral("a"));
         QFile::remove(g.path() + QStringLiteral("/img/3m.gif"));
 
         QVERIFY(!fom.game().PicRepDraw(3));
-        QVERIFY(!fom.PicRep[3]->hasDrawing());
+        QVERIFY(!g.ui().PicRep[3]->hasDrawing());
         QCOMPARE(fom.state().EPicture.image().pixelColor(0, 0), kRed);
     }
 
@@ -371,9 +371,9 @@ private slots:
         writeGif(g, "7", testgif::solid(QSize(2, 2), kBlue));
         writeGif(g, "ttl", testgif::solid(QSize(2, 2), kGreen));
         g.script("s", {line});
-        fom.Pic->setGeometry(0, 0, 20, 20);
+        g.ui().Pic->setGeometry(0, 0, 20, 20);
         fom.game().TxtOpen(QStringLiteral("s"));
-        QCOMPARE(at(fom.Pic, {10, 10}), kBlue);
+        QCOMPARE(at(g.ui().Pic, {10, 10}), kBlue);
     }
 
     // Without the title picture a script still plays, over a blank Pic.
@@ -384,7 +384,7 @@ private slots:
         g.script("s", {"Hello"});
         fom.game().PicDraw(QStringLiteral("a"));
         fom.game().TxtOpen(QStringLiteral("s"));
-        QVERIFY(!fom.Pic->hasDrawing());
+        QVERIFY(!g.ui().Pic->hasDrawing());
         QCOMPARE(g.shown(), QStringLiteral("|Hello▼"));
         QVERIFY(g.messages.isEmpty());
     }
@@ -396,16 +396,16 @@ private slots:
         Fom& fom = g.fom();
         writeGif(g, "ttl", testgif::solid(QSize(3, 3), kRed));
         g.script("s", {"Hello"});
-        fom.Pic->setGeometry(0, 0, 30, 30);
+        g.ui().Pic->setGeometry(0, 0, 30, 30);
         fom.game().FormActivate();
         fom.game().TxtOpen(QStringLiteral("s"));
-        QVERIFY(fom.Pic->hasDrawing());
+        QVERIFY(g.ui().Pic->hasDrawing());
         g.click();
         QVERIFY(g.choicePhase());
-        QVERIFY(!fom.Pic->hasDrawing());
+        QVERIFY(!g.ui().Pic->hasDrawing());
         fom.game().ComClick(0);
         QVERIFY(fom.state().Score != 0);
-        QCOMPARE(fom.Lbl->text(), fom.state().MoodHint[fom.state().StateNo]);
+        QCOMPARE(g.ui().Lbl->text(), fom.state().MoodHint[fom.state().StateNo]);
     }
 };
 

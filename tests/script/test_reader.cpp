@@ -1,5 +1,6 @@
 // The script reader: line breaks as the game splits them, and code page 932
 // decoding, each line on its own.
+#include "core/FileNames.h"
 #include "script/Cp932.h"
 #include "script/FileTable.h"
 #include "script/ScriptReader.h"
@@ -146,6 +147,54 @@ private slots:
                 QVERIFY2(cp932::isValid(*raw), qPrintable(QStringLiteral("%1:%2").arg(name).arg(no)));
             }
         }
+    }
+
+    // A data folder written on Windows: names in another case and '\' as a
+    // folder separator are found, but an exact name always comes first.
+    void windowsNames_data()
+    {
+        QTest::addColumn<QStringList>("files");
+        QTest::addColumn<QString>("asked");
+        QTest::addColumn<QString>("opened");  // the file read, or "" for none
+        QTest::addColumn<bool>("exact");
+        const QStringList windows{"TXT/OPN.TXT", "TXT/Setumei.txt", "Common/Intro.Txt", "Img/1.GIF"};
+        QTest::newRow("file and folder in capitals") << windows << "txt/opn.txt" << "TXT/OPN.TXT" << false;
+        QTest::newRow("mixed case") << windows << "txt/SETUMEI.txt" << "TXT/Setumei.txt" << false;
+        QTest::newRow("backslashes of a jump name")
+            << windows << "txt/..\\common\\intro.txt" << "Common/Intro.Txt" << false;
+        QTest::newRow("picture folder") << windows << "img/1.gif" << "Img/1.GIF" << false;
+        QTest::newRow("not there in any case") << windows << "txt/rep.txt" << "" << false;
+        QTest::newRow("exact name first")
+            << QStringList{"txt/end0.txt", "txt/END0.TXT"} << "txt/end0.txt" << "txt/end0.txt" << true;
+        QTest::newRow("exact name with a backslash in it")
+            << QStringList{"txt/a\\b.txt", "txt/a/b.txt"} << "txt/a\\b.txt" << "txt/a\\b.txt" << true;
+        QTest::newRow("of two other cases, the first by character order")
+            << QStringList{"txt/Opn.txt", "txt/OPN.txt"} << "txt/opn.txt" << "txt/OPN.txt" << false;
+        QTest::newRow("full-width letters in another case")
+            << QStringList{"txt/ＡＢ.txt"} << "txt/ａｂ.txt" << "txt/ＡＢ.txt" << false;
+    }
+    void windowsNames()
+    {
+        QFETCH(QStringList, files);
+        QFETCH(QString, asked);
+        QFETCH(QString, opened);
+        QFETCH(bool, exact);
+        QTemporaryDir root;
+        for (const QString& f : files) {
+            QVERIFY(QDir(root.path()).mkpath(QFileInfo(f).path()));
+            QFile out(QDir(root.path()).filePath(f));
+            QVERIFY(out.open(QIODevice::WriteOnly));
+            out.write(f.toUtf8());
+        }
+        const QString path = root.filePath(asked);
+        ScriptReader r;
+        QCOMPARE(r.open(path), !opened.isEmpty());
+        if (opened.isEmpty()) {
+            QVERIFY(!filenames::find(path));
+            return;
+        }
+        QCOMPARE(r.readRawLine(), std::optional<QByteArray>(opened.toUtf8()));
+        QCOMPARE(filenames::find(path)->exact, exact);
     }
 
     void fileTable()

@@ -3,10 +3,12 @@
 #pragma once
 
 #include "DataFolder.h"
+#include "WindowControls.h"
 #include "app/Fom.h"
 #include "music/Mci.h"
 
 #include <memory>
+#include <optional>
 
 class GameFixture : public DataFolder {
 public:
@@ -22,6 +24,13 @@ public:
         return *fom_;
     }
     Game& game() { return fom().game(); }
+    // The window's controls, found by name once.
+    const Controls& ui()
+    {
+        if (!ui_)
+            ui_ = Controls::of(fom());
+        return *ui_;
+    }
 
     // Plays a click on the text area as the mouse would: press, then click.
     void click(short button = ClickLabel::Left)
@@ -32,9 +41,9 @@ public:
     }
 
     // Text area as shown, with CR LF written as "|" to keep expectations short.
-    QString shown() { return QString(fom().Lbl->text()).replace(QStringLiteral("\r\n"), QStringLiteral("|")); }
+    QString shown() { return QString(ui().Lbl->text()).replace(QStringLiteral("\r\n"), QStringLiteral("|")); }
 
-    bool choicePhase() { return !fom().PicCom->isHidden(); }
+    bool choicePhase() { return !ui().PicCom->isHidden(); }
 
     QStringList messages;
 
@@ -42,4 +51,5 @@ private:
     std::uint32_t seed_;
     Mci mci_;
     std::unique_ptr<Fom> fom_;
+    std::optional<Controls> ui_;
 };
