@@ -2,9 +2,10 @@
 // starts, the decoding of a large picture) gives the window turns of its
 // event loop now and then, so that it repaints and hears a close; the work
 // then goes on where it was, in the same order as if it had not stopped.
-// During a turn the toolkit keeps the player's input queued for afterwards,
-// and the game's own timer ticks find it busy and are missed, as a busy
-// window misses them.
+// The player's input during a turn is held back and delivered in order once
+// the work is done, as the queue of a busy window would deliver it; the
+// game's own timer ticks find it busy and are missed, as a busy window
+// misses them.
 #pragma once
 
 #include <QElapsedTimer>
@@ -64,7 +65,7 @@ private:
     bool ending_ = false;
 };
 
-// Turns of the application's event loop, the window's input held back; the
+// Turns of the application's event loop, the player's input held back; the
 // program ends when the application is asked to quit (its last window closed).
 class EventLoopTurns final : public Turns {
 public:
@@ -75,6 +76,6 @@ protected:
     bool giveTurn() override;
 
 private:
-    class QuitWatch;
-    std::unique_ptr<QuitWatch> watch_;
+    class Watch;
+    std::unique_ptr<Watch> watch_;
 };

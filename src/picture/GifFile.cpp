@@ -208,7 +208,8 @@ QImage decodeFirst(const QByteArray& bytes, QSize target, QString* error, Turns*
     QIODevice* input = &buffer;
     if (turns)
         input = &paced.emplace(bytes, *turns);
-    input->open(QIODevice::ReadOnly);
+    // Unbuffered: a buffer would read ahead many pieces at once.
+    input->open(QIODevice::ReadOnly | QIODevice::Unbuffered);
     QImageReader reader(input, "gif");
     // Qt's GIF reader cannot decode scaled: it decodes whole, then scales,
     // and the whole picture is let go at once.

@@ -51,7 +51,7 @@ std::optional<Picture> Pictures::fetch(const QString& path, bool decoded)
     } else {
         gif::Result r = gif::readUndecoded(path);
         if (r.outcome == gif::Outcome::Loaded)
-            k.picture = Picture(std::move(r.bytes), r.size, kHeldAtMost, &decodeAlone);
+            k.picture = Picture(std::move(r.bytes), r.size, kThumbnailHeldAtMost, &decodeAlone);
     }
     // A decoding cut short because the program is ending says nothing of the file.
     if (!turns_.ending())

@@ -27,6 +27,9 @@ public:
     // density, is about 2300 pixels a side; an 8192 x 8192 picture held
     // whole would be 256 MiB.
     static constexpr QSize kHeldAtMost{2560, 2560};
+    // And thumbnails to this: a report slot on that screen is under 300
+    // pixels a side, and the board holds ten of them at once.
+    static constexpr QSize kThumbnailHeldAtMost{512, 512};
     // The pictures kept for use again hold at most this much beside the one
     // just used: every picture of a usual story (a title, ten states and ten
     // thumbnails of a few hundred pixels a side) fits many times over.

@@ -12,11 +12,13 @@ namespace {
 
 // The path as the player reads it in a message, with the data folder under
 // the name it has for the player. Only a name too long for a message box to
-// show (a box wraps it about a hundred characters a line, so a screen holds a
-// few thousand) is shortened, in the middle: its start and its file name stay.
+// show well is shortened, in the middle: its start and its file name stay. A
+// box wraps a name of Japanese characters some sixty to a line, so a screen
+// holds about two thousand, and laying out that many takes the box a
+// noticeable moment; a thousand are shown whole.
 QString shownPath(const GameState& s, const QString& path)
 {
-    constexpr qsizetype kKeep = 1000;
+    constexpr qsizetype kKeep = 500;
     QString named = path;
     if (!s.AppPathShown.isEmpty() && path.startsWith(s.AppPath)) {
         QString folder = QDir::fromNativeSeparators(s.AppPathShown);

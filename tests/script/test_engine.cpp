@@ -340,7 +340,7 @@ private slots:
         QTest::addColumn<int>("length");
         QTest::addColumn<bool>("whole");
         QTest::newRow("300 characters") << 300 << true;
-        QTest::newRow("1500 characters") << 1500 << true;
+        QTest::newRow("900 characters") << 900 << true;
         QTest::newRow("10000 characters") << 10000 << false;
     }
     void longNames()
@@ -356,7 +356,7 @@ private slots:
         if (whole) {
             QCOMPARE(m, path + " not found");
         } else {
-            QVERIFY(m.size() < 2100);
+            QVERIFY(m.size() < 1100);
             QVERIFY(m.startsWith(path.left(path.indexOf('a') + 1)));
             QVERIFY(m.contains("…"));
             QVERIFY(m.endsWith("nnz.txt not found"));
