@@ -3,7 +3,7 @@
 // input that broke it.
 #pragma once
 
-#include <QApplication>
+#include <QGuiApplication>
 #include <cstdio>
 #include <cstdlib>
 
@@ -24,7 +24,7 @@ inline void fuzzApplication()
     // Qt's warnings about hostile pictures would drown libFuzzer's own output.
     qputenv("QT_LOGGING_RULES", "*.debug=false;*.warning=false");
     // Made once and never destroyed: libFuzzer ends the process from inside
-    // exit(), where a QApplication torn down after the windows' statics crashes.
-    static QApplication* const app = new QApplication(argc, argv);
+    // exit(), where an application torn down after the statics crashes.
+    static QGuiApplication* const app = new QGuiApplication(argc, argv);
     (void)app;
 }

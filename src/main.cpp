@@ -92,6 +92,8 @@ int main(int argc, char** argv)
     Fom window(data ? data->path : QCoreApplication::applicationDirPath(), seed, mci);
     if (data)
         window.state().AppPathShown = data->shown;
+    if (!options.startScript.isEmpty())
+        window.game().startAt(options.startScript);
     window.show();
     return app->exec();
 }

@@ -5,7 +5,8 @@
 #      from debian/control (apt-get build-dep), then dpkg-buildpackage as a
 #      user who is not root. The second differs as reprotest varies builds:
 #      another build path, user (name and id), time (a year on, faketime),
-#      time zone, locale, umask and number of jobs;
+#      time zone, locale, umask, number of jobs, and the order in which the
+#      build folder lists its files (disorderfs);
 #   2. lintian --pedantic on the first build's .changes (its .dsc and .debs):
 #      an error or a warning fails;
 #   3. the .debs of the two builds are compared byte for byte, and diffoscope
@@ -13,7 +14,7 @@
 #   4. the autopkgtest (debian/tests) in a third root, with the null runner:
 #      it installs the package and plays the game.
 #   sudo tools/debian-package.sh [OUT]     (OUT: build-deb/ unless given)
-# Needs root (for the roots) and the network; takes about ten minutes. OUT
+# Needs root (for the roots) and the network; takes 10 to 15 minutes. OUT
 # keeps each build's files (a/, b/) and each step's log. FRESH_BASE=DIR
 # keeps the pristine system for later runs (see tools/fresh-debian.sh).
 set -eu
@@ -27,8 +28,8 @@ if [ "${1:-}" = --in-root ]; then
   apt() { apt-get -qq -o=Dpkg::Use-Pty=0 "$@" >/dev/null; }
   apt update
   case $1 in
-    build)  # USER UID DIR JOBS TZ LOCALE UMASK TIME_OFFSET [lintian]
-      user=$2 uid=$3 dir=$4 jobs=$5 tz=$6 locale=$7 mask=$8 offset=$9
+    build)  # USER UID DIR JOBS TZ LOCALE UMASK TIME_OFFSET lintian|disorder
+      user=$2 uid=$3 dir=$4 jobs=$5 tz=$6 locale=$7 mask=$8 offset=$9 extra=${10}
       apt install -y --no-install-recommends dpkg-dev
       apt build-dep -y --no-install-recommends ./
       faketime=
@@ -37,15 +38,25 @@ if [ "${1:-}" = --in-root ]; then
         faketime="faketime -f $offset"
       fi
       useradd -m -u "$uid" "$user"
-      mkdir -p "$dir"
+      mkdir -p "$(dirname "$dir")"
+      if [ "$extra" = disorder ]; then
+        # The build folder's entries listed in a shuffled order, as a
+        # file system may, so that nothing takes its order from them.
+        apt install -y --no-install-recommends disorderfs
+        mkdir -p /var/tmp/disorder
+        disorderfs --shuffle-dirents=yes --multi-user=yes /var/tmp/disorder "$(dirname "$dir")" >/dev/null
+        trap 'umount "$(dirname "$dir")"' EXIT
+        echo "the build folder is on disorderfs, its entries shuffled"
+      fi
+      mkdir "$dir"
       cp -a . "$dir/" && chown -R "$user:" "$(dirname "$dir")"
       echo "building in $dir as $user ($uid), TZ=$tz LC_ALL=$locale umask $mask, ${faketime:-the real time}, $jobs jobs"
       # shellcheck disable=SC2016
       runuser -u "$user" -- env -i PATH=/usr/bin:/bin HOME="/home/$user" TZ="$tz" LC_ALL="$locale" \
-        DEB_BUILD_OPTIONS="parallel=$jobs" sh -c 'cd "$1" && umask "$2" && exec $3 dpkg-buildpackage -us -uc' \
+        DEB_BUILD_OPTIONS="parallel=$jobs" DH_VERBOSE=1 sh -c 'cd "$1" && umask "$2" && exec $3 dpkg-buildpackage -us -uc' \
         sh "$dir" "$mask" "$faketime"
       cp "$(dirname "$dir")"/mokero_* "$(dirname "$dir")"/mokero-dbgsym_* /srv/out/
-      if [ "${10:-}" = lintian ]; then
+      if [ "$extra" = lintian ]; then
         apt install -y --no-install-recommends lintian
         echo "lintian --pedantic on $(cd /srv/out && ls mokero*.dsc mokero*.changes mokero*.deb | tr '\n' ' ')"
         if (cd /srv/out && runuser -u "$user" -- env HOME="/home/$user" lintian --pedantic --display-info \
@@ -80,7 +91,7 @@ FRESH_OUT=$out/a sh tools/fresh-debian.sh \
   "sh $me --in-root build builder 1000 /build/mokero-0.1.0 3 UTC C.UTF-8 0022 - lintian" >"$out/a.log" 2>&1 &
 a=$!
 FRESH_OUT=$out/b sh tools/fresh-debian.sh \
-  "sh $me --in-root build other 2345 /var/tmp/a/much/longer/path/mokero-0.1.0 1 GMT-14 C 0002 +398d" \
+  "sh $me --in-root build other 2345 /var/tmp/a/much/longer/path/mokero-0.1.0 1 GMT-14 C 0002 +398d disorder" \
   >"$out/b.log" 2>&1 &
 b=$!
 status_a=0 status_b=0
@@ -88,18 +99,21 @@ wait $a || status_a=$?
 wait $b || status_b=$?
 for run in a b; do
   echo "-- $run:"
-  grep -m1 '^building in' "$out/$run.log" | sed 's/^/   /' || true
+  grep -E '^(building in|the build folder is on)' "$out/$run.log" | sed 's/^/   /' || true
   sed -n '/^dpkg-buildpackage: info: /p; /^ dpkg-genchanges/p' "$out/$run.log" | tail -n 3 | sed 's/^/   /'
 done
 [ $status_a -eq 0 ] && [ $status_b -eq 0 ] || { tail_of a 30; tail_of b 30; echo "$me: a build failed"; exit 1; }
 deb=$(cd "$out/a" && ls mokero_*.deb)
 depends=$(dpkg-deb -f "$out/a/$deb" Depends)
 echo "   Depends: $depends"
-# The sound module is loaded at run time: only dh_shlibdeps's look at it
-# brings its libraries in.
 for need in libsdl2-2.0-0 libsndfile1 libqt6widgets6; do
   case "$depends" in *"$need"*) ;; *) echo "$me: the package does not depend on $need"; exit 1 ;; esac
 done
+# The game loads its sound module at run time, so nothing links it: its
+# libraries are in Depends only if dh_shlibdeps looked at it too.
+grep -q 'dpkg-shlibdeps .*/usr/lib/games/mokero/libmokero-audio\.so' "$out/a.log" ||
+  { echo "$me: dh_shlibdeps did not look at the sound module"; exit 1; }
+echo "   dh_shlibdeps read the sound module: $(grep -o 'dpkg-shlibdeps .*' "$out/a.log" | head -n 1)"
 
 step "2. lintian"
 sed -n '/^lintian --pedantic/,$p' "$out/a.log" | grep -v '^tools/fresh-debian.sh' | sed 's/^/   /'

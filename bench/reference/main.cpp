@@ -4,21 +4,32 @@
 // script. With --timer it also runs a 1 ms precise QTimer that does
 // nothing, the least a program ticking every millisecond can cost.
 //
-//   bench_reference [--timer] [LINE]
-#include "app/Layout.h"
+// With --ticks SECONDS it prints how many times a second that timer ticked
+// over those seconds, and ends.
+//
+//   bench_reference [--timer | --ticks SECONDS] [LINE]
+#include "core/Layout.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QLabel>
 #include <QScreen>
 #include <QTimer>
 #include <QWidget>
 #include <cmath>
+#include <cstdio>
 
 int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
     QStringList args = QCoreApplication::arguments().mid(1);
-    const bool timer = args.removeAll(QStringLiteral("--timer")) > 0;
+    bool timer = args.removeAll(QStringLiteral("--timer")) > 0;
+    double tickSeconds = 0;
+    if (const qsizetype at = args.indexOf(QStringLiteral("--ticks")); at >= 0 && at + 1 < args.size()) {
+        tickSeconds = args[at + 1].toDouble();
+        args.remove(at, 2);
+        timer = true;
+    }
     const QString line = args.isEmpty() ? QStringLiteral("これは長い台本の 1 行目です。") : args.first();
 
     // The game's window: 8/10 of the screen's height, a 4 : 3 outer shape,
@@ -54,6 +65,19 @@ int main(int argc, char** argv)
         tick.setTimerType(Qt::PreciseTimer);
         QObject::connect(&tick, &QTimer::timeout, [] {});
         tick.start(1);
+    }
+    long ticks = 0;
+    QElapsedTimer since;
+    if (tickSeconds > 0) {
+        QObject::connect(&tick, &QTimer::timeout, [&] {
+            if (++ticks == 1)
+                since.start();
+            else if (since.nsecsElapsed() >= qint64(tickSeconds * 1e9)) {
+                std::printf("ticks_per_s %.1f\n", double(ticks - 1) / (double(since.nsecsElapsed()) / 1e9));
+                std::fflush(stdout);
+                QCoreApplication::quit();
+            }
+        });
     }
     window.show();
     return app.exec();

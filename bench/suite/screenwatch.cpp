@@ -9,6 +9,11 @@
 //          below 100) and at least N light ones (every channel above 200)
 //          are in the region; "timeout NS dark light" otherwise
 //   count x=X y=Y w=W h=H   -> "ok NS dark light"
+//   frames x=X y=Y w=W h=H ex=X ey=Y ew=W eh=H [dark=N] [light=N] [timeout=MS]
+//       -> "ok NS FRAMES" once the second region holds N dark (and N light)
+//          pixels, with
+//          the number of times the first region's pixels changed on the
+//          screen until then (each poll that finds them new counts once)
 //   click x=X y=Y [button=B] -> "ok NS", NS taken just before the press
 //   key name=KEYSYM          -> "ok NS", NS taken just before the press
 //   quit
@@ -84,6 +89,23 @@ public:
         if (!useShm_)
             XDestroyImage(img);
         return c;
+    }
+
+    // A hash of the region's pixels: tells one frame from the next.
+    std::uint64_t hash(int x, int y, int w, int h)
+    {
+        XImage* img = grab(x, y, w, h);
+        if (!img)
+            return 0;
+        std::uint64_t v = 1469598103934665603ULL;
+        for (int j = 0; j < h; ++j) {
+            const auto* row = reinterpret_cast<const unsigned char*>(img->data + std::size_t(j) * img->bytes_per_line);
+            for (int i = 0; i < img->bytes_per_line; ++i)
+                v = (v ^ row[i]) * 1099511628211ULL;
+        }
+        if (!useShm_)
+            XDestroyImage(img);
+        return v;
     }
 
 private:
@@ -166,6 +188,7 @@ int main()
         return 1;
     }
     Grabber screen(d);
+    Grabber ends(d);  // a second region, each keeping its shared image
     std::string line;
     std::cout << "ready" << std::endl;
     while (std::getline(std::cin, line)) {
@@ -188,6 +211,30 @@ int main()
                     break;
                 }
                 sleepMs(every);
+            }
+        } else if (cmd == "frames") {
+            const int ex = int(num(a, "ex", 0)), ey = int(num(a, "ey", 0));
+            const int ew = int(num(a, "ew", 1)), eh = int(num(a, "eh", 1));
+            const long dark = num(a, "dark", 0), light = num(a, "light", 0);
+            const long long deadline = nowNs() + num(a, "timeout", 120000) * 1000000LL;
+            long frames = 0;
+            std::uint64_t last = screen.hash(x, y, w, h);
+            for (;;) {
+                const std::uint64_t now = screen.hash(x, y, w, h);
+                if (now != last)
+                    ++frames;
+                last = now;
+                const long long t = nowNs();
+                const Counts end = ends.count(ex, ey, ew, eh);
+                if (end.dark >= dark && end.light >= light) {
+                    std::cout << "ok " << t << ' ' << frames << std::endl;
+                    break;
+                }
+                if (t > deadline) {
+                    std::cout << "timeout " << t << ' ' << frames << std::endl;
+                    break;
+                }
+                sleepMs(1);
             }
         } else if (cmd == "click") {
             const unsigned button = unsigned(num(a, "button", 1));

@@ -1,9 +1,9 @@
 // A plain-text label with the two mouse events the text area needs:
 // MouseDown on every press (with the button), and Click after the press,
 // raised on release over the label for the left and the right button only.
-// A screen reader reads it as text that grows by lines (app/SpokenText.h),
-// and hears what is new as the label's name: Orca speaks a new name of the
-// object with the focus, and passes over a label's text changes.
+// A screen reader reads it as text that grows by lines (app/SpokenText.h)
+// under the fixed name 本文; what is new is said through the Announcer. It
+// paints its background itself, opaque, in the colour of what lies under it.
 #pragma once
 
 #include "app/SpokenText.h"
@@ -23,11 +23,9 @@ public:
 
     static short buttonCode(Qt::MouseButton b);
 
-    // What a screen reader gets: the text as last told, what was said last,
-    // and telling a change (an event of the lines removed, one of the lines
-    // added, and what it says as the new name).
+    // What a screen reader gets: the text as last told, and telling a
+    // change (an event of the lines removed and one of the lines added).
     const QString& spokenText() const { return spoken_; }
-    const QString& said() const { return said_; }
     void tell(const SpokenText::Change& change, const QString& now);
 
 signals:
@@ -37,6 +35,7 @@ signals:
 protected:
     void mousePressEvent(QMouseEvent* e) override;
     void mouseReleaseEvent(QMouseEvent* e) override;
+    void paintEvent(QPaintEvent* e) override;
     // The text area holds the focus for a screen reader's sake only: a
     // QLabel given the focus makes itself a text control, whose own events
     // would tell the whole page again.
@@ -46,5 +45,4 @@ protected:
 private:
     Qt::MouseButton pressed_ = Qt::NoButton;
     QString spoken_;
-    QString said_;
 };

@@ -52,6 +52,21 @@ CommandLine parseCommandLine(const std::vector<QByteArray>& args)
             if (dir.isEmpty())
                 return fail(QStringLiteral("--data needs a folder"));
             c.dataDir = dir;
+        } else if (a == "--start" || a.startsWith("--start=")) {
+            QByteArray name;
+            if (a == "--start") {
+                if (i + 1 == args.size())
+                    return fail(QStringLiteral("--start needs a script name"));
+                name = args[++i];
+            } else {
+                name = a.mid(8);
+            }
+            // The file's name works as well as the script's.
+            if (name.endsWith(".txt"))
+                name.chop(4);
+            if (name.isEmpty())
+                return fail(QStringLiteral("--start needs a script name"));
+            c.startScript = shown(name);
         } else {
             return fail(QStringLiteral("unknown option '%1'").arg(shown(a)));
         }
@@ -62,11 +77,14 @@ CommandLine parseCommandLine(const std::vector<QByteArray>& args)
 QString commandLineHelp()
 {
     return QStringLiteral(
-        "usage: mokero [--data DATAFOLDER]\n"
+        "usage: mokero [--data DATAFOLDER] [--start NAME]\n"
         "Plays もけろさん with the data folder beside the program (txt/, img/, bgm.wav).\n"
         "\n"
         "  --data DATAFOLDER  play the data folder DATAFOLDER instead, to try a story\n"
         "                     of your own (mokero-check DATAFOLDER lists its problems)\n"
+        "  --start NAME       begin the first game at the script txt/NAME.txt instead\n"
+        "                     of the opening, to read an ending (end0, end1) or the\n"
+        "                     review (rep) at once\n"
         "  -h, --help         print this help and exit\n"
         "  --version          print the version and exit\n");
 }

@@ -12,6 +12,9 @@ struct CommandLine {
     // --data DIR as the system gave it: bytes, so that any folder name works.
     // Empty: the data folder beside the program.
     QByteArray dataDir;
+    // --start NAME: the script the first game begins with instead of the
+    // opening, for authors trying an ending. Empty: the opening.
+    QString startScript;
     // For Fail: the one line to print.
     QString error;
 };

@@ -38,7 +38,6 @@ Controls Controls::of(const QWidget& w)
     c.ComRepSee = array<QPushButton>(w, "ComRepSee");
     c.Com = array<QPushButton>(w, "Com");
     c.LblSeikai = array<QLabel>(w, "LblSeikai");
-    c.E = named<PicturePanel>(w, QStringLiteral("E"));
     c.Pic = named<PicturePanel>(w, QStringLiteral("Pic"));
     c.BgmTim = named<GameTimer>(w, QStringLiteral("BgmTim"));
     c.TimMokero = named<GameTimer>(w, QStringLiteral("TimMokero"));

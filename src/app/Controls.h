@@ -20,7 +20,6 @@ struct Controls {
     std::vector<QPushButton*> ComRepSee;  // 0 on PicCom, 1 on PicRepBak
     std::vector<QPushButton*> Com;        // answer buttons on PicCom
     std::vector<QLabel*> LblSeikai;       // 0 on PicCom, 1 on PicRepBak
-    PicturePanel* E = nullptr;            // hidden scratch picture
     PicturePanel* Pic = nullptr;
     GameTimer* BgmTim = nullptr;
     GameTimer* TimMokero = nullptr;

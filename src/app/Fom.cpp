@@ -6,6 +6,7 @@
 #include "app/Announcer.h"
 #include "app/ClickLabel.h"
 #include "app/FocusButton.h"
+#include "app/FramePacer.h"
 #include "app/GameTimer.h"
 #include "app/KeyboardDriver.h"
 #include "app/PicturePanel.h"
@@ -16,6 +17,7 @@
 #include <QApplication>
 #include <QKeyEvent>
 #include <QMessageBox>
+#include <QTimer>
 
 namespace {
 
@@ -35,11 +37,15 @@ Fom::Fom(const QString& appDir, std::uint32_t seed, Mci& mci, QWidget* parent)
     const double tpp = placement_->twipsPerPixel();
     setFixedSize(qRound(10215 / tpp), qRound(6870 / tpp));
     setAutoFillBackground(true);
+    // Skip mode's lines come every millisecond; the window paints at most
+    // once a refresh of the screen.
+    new FramePacer(this);
 
     keys_ = new KeyboardDriver(*this, c_, *game_, [this](const QString& help) { showMessage(help); });
-    announcer_ = new Announcer([this](const SpokenText::Change& change,
-                                      const QString& now) { c_.Lbl->tell(change, now); },
-                               [this] { return keys::phaseOf(state()) != keys::Phase::Script; }, this);
+    announcer_ = new Announcer(
+        this, [this](const SpokenText::Change& change, const QString& now) { c_.Lbl->tell(change, now); },
+        [this] { return keys::phaseOf(state()) != keys::Phase::Script; },
+        [this] { return keys::phaseOf(state()) == keys::Phase::Script && !state().PageStop; });
     startUp_ = new StartUp([this] { FormActivate(); }, [this] { game_->startMusic(); }, this);
     createControls();
     FormLoad();
@@ -72,9 +78,6 @@ void Fom::createControls()
 
     c_.PicCom = new PicturePanel(QStringLiteral("PicCom"), this);
 
-    c_.E = new PicturePanel(QStringLiteral("E"), this);
-    c_.E->hide();
-
     c_.Pic = new PicturePanel(QStringLiteral("Pic"), this);
     c_.BgmTim = new GameTimer(QStringLiteral("BgmTim"), true, 1, c_.Pic);
     // While the music has a while left to play, the poll's ticks could not
@@ -88,7 +91,7 @@ void Fom::createControls()
     c_.Lbl->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     c_.Lbl->setWordWrap(true);
     // A name of its own keeps the label from telling its whole text as its
-    // name at every line; what a reader hears as the name is in ClickLabel.
+    // name at every line; the lines are said by the Announcer.
     c_.Lbl->setAccessibleName(QStringLiteral("本文"));
     c_.Lbl->setAccessibleDescription(QStringLiteral("本文"));
     keys_->watch(c_.Lbl);
@@ -210,11 +213,16 @@ void Fom::showMessage(const QString& text)
         messageBox_(text);
         return;
     }
-    QMessageBox box(QMessageBox::NoIcon, windowTitle(), text, QMessageBox::Ok, this);
+    auto* box = new QMessageBox(QMessageBox::NoIcon, windowTitle(), text, QMessageBox::Ok, this);
     // The message quotes a name from the data folder: as rich text,
     // "<img src=…>" would load a file and "<a href>" be a live link.
-    box.setTextFormat(Qt::PlainText);
-    box.exec();
+    box->setTextFormat(Qt::PlainText);
+    box->exec();
+    // With a screen reader listening to keys, Qt holds each key until the
+    // reader has answered, and never frees one whose widget is gone by then
+    // (Qt 6.4): the box stays, hidden, until the key that closed it is
+    // through (Qt waits 100 ms for an answer).
+    QTimer::singleShot(1000, box, &QObject::deleteLater);
 }
 
 // ---- the view ----
@@ -238,7 +246,7 @@ void Fom::showScore(const QString& text)
 
 void Fom::showReportSlot(int n, const QString& text)
 {
-    c_.LblRep[n]->setAccessibleName(QStringLiteral("%1: %2").arg(n).arg(SpokenText::visible(text)));
+    c_.LblRep[n]->setAccessibleName(Announcer::slotName(n, text));
     c_.LblRep[n]->setText(text);
 }
 void Fom::showAnswerCaption(int n, const QString& text) { c_.Com[n]->setText(text); }
@@ -251,20 +259,14 @@ void Fom::setPanelShown(Panel panel, bool shown)
     QWidget* focused = QApplication::focusWidget();
     w->setVisible(shown);
     keys_->panelChanged(focused);
+    if (panel == Panel::PicRepBak && shown)
+        announcer_->boardShown(state().LblRepText, state().LblSeikaiText);
 }
 
 void Fom::clearPic() { c_.Pic->clearDrawing(); }
-void Fom::drawPic(const QImage& picture)
-{
-    c_.E->resize(picture.size());
-    c_.Pic->drawStretched(picture);
-}
+void Fom::drawPic(const QImage& picture) { c_.Pic->drawStretched(picture); }
 void Fom::clearPicRep(int n) { c_.PicRep[n]->clearDrawing(); }
-void Fom::drawPicRep(int n, const Picture& picture)
-{
-    c_.E->resize(picture.size());
-    c_.PicRep[n]->drawStretched(picture);
-}
+void Fom::drawPicRep(int n, const Picture& picture) { c_.PicRep[n]->drawStretched(picture); }
 
 void Fom::setTimerInterval(Timer t, int ms) { timer(t)->setInterval(ms); }
 void Fom::setTimerEnabled(Timer t, bool on) { timer(t)->setEnabled(on); }

@@ -5,7 +5,7 @@
 // harm.
 #include "app/ClickLabel.h"
 #include "app/Fom.h"
-#include "app/Layout.h"
+#include "core/Layout.h"
 #include "app/PicturePanel.h"
 #include "app/WindowPlacement.h"
 

@@ -1,6 +1,9 @@
 #include "app/SpokenText.h"
 
 #include "script/LineRules.h"
+#include "script/Story.h"
+
+#include <utility>
 
 namespace {
 
@@ -25,6 +28,8 @@ QString SpokenText::readable(const QString& shown)
     if (t.startsWith(kBreak))
         t.remove(0, kBreak.size());
     t.replace(kBreak, QStringLiteral("\n"));
+    // Heard as three "black square"s otherwise.
+    t.replace(story::kEmptySlot, QStringLiteral("未記入"));
     return t;
 }
 
@@ -46,7 +51,7 @@ void SpokenText::show(const QString& shown)
 
 void SpokenText::showScore(const QString& score) { score_ = score.isNull() ? QStringLiteral("") : score; }
 
-std::optional<SpokenText::Change> SpokenText::take(bool answerPhase)
+std::optional<SpokenText::Change> SpokenText::take(bool answerPhase, bool skipping)
 {
     Change c;
     if (changed_ && replaced_) {
@@ -59,11 +64,13 @@ std::optional<SpokenText::Change> SpokenText::take(bool answerPhase)
     told_ = pending_;
     changed_ = replaced_ = false;
 
-    c.said = c.inserted;
+    c.said = std::exchange(skipped_, skipping) && !skipping ? told_ : c.inserted;
     while (c.said.startsWith(QLatin1Char('\n')))
         c.said.remove(0, 1);
+    if (skipping)
+        c.said.clear();
     if (!score_.isNull() && answerPhase)
-        c.said += (c.said.isEmpty() ? QString() : QStringLiteral("　")) + QStringLiteral("点数: ") + score_;
+        c.said += (c.said.isEmpty() ? QString() : QStringLiteral("\n")) + QStringLiteral("点数: ") + score_;
     score_ = QString();
     if (c.removed.isEmpty() && c.inserted.isEmpty() && c.said.isEmpty())
         return std::nullopt;

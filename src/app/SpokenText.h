@@ -16,7 +16,7 @@ public:
         QString removed;   // from the start: all that was told before
         int insertedAt = 0;
         QString inserted;
-        QString said;      // empty when there is nothing new to hear
+        QString said;      // what to say, a line at a time; empty for nothing
         bool operator==(const Change&) const = default;
     };
 
@@ -25,15 +25,17 @@ public:
     // The score labels now show `score`.
     void showScore(const QString& score);
     // What changed since the last call, or nothing. The score is news only
-    // in `answerPhase`: a new game sets it too.
-    std::optional<Change> take(bool answerPhase);
+    // in `answerPhase`: a new game sets it too. While `skipping` nothing is
+    // said (every line would queue up in the reader); the first call after
+    // says the whole page the skip stopped on.
+    std::optional<Change> take(bool answerPhase, bool skipping = false);
     // The text as last told.
     const QString& text() const { return told_; }
 
     // The text area's text as a reader gets it: the page marks left out,
-    // one line break between lines and none before the first, and a NUL as
+    // one line break between lines and none before the first, a NUL as
     // U+FFFD, the way the text area shows it (a NUL would cut the text short
-    // on the accessibility bus).
+    // on the accessibility bus), and an empty report slot in words.
     static QString readable(const QString& shown);
     // `text` with every NUL shown as U+FFFD.
     static QString visible(const QString& text);
@@ -45,4 +47,5 @@ private:
     QString score_;     // null unless a new score waits to be said
     bool changed_ = false;
     bool replaced_ = false;  // a page or hint replaced what was there
+    bool skipped_ = false;   // the last call was while skipping
 };

@@ -1,7 +1,6 @@
 #include "app/WindowPlacement.h"
 
-#include "app/Layout.h"
-#include "core/Guards.h"
+#include "core/Layout.h"
 
 #include <QEvent>
 #include <QGuiApplication>
@@ -34,6 +33,18 @@ public:
 
 private:
     std::function<void()> changed_;
+};
+
+// Counts how deeply a procedure is nested in itself while it runs.
+class NestingGuard {
+public:
+    explicit NestingGuard(int& depth) : depth_(++depth) {}
+    ~NestingGuard() { --depth_; }
+    NestingGuard(const NestingGuard&) = delete;
+    NestingGuard& operator=(const NestingGuard&) = delete;
+
+private:
+    int& depth_;
 };
 
 // Setting the width may raise Resize inside Resize once; a window manager

@@ -1,6 +1,7 @@
 #include "check/DataCheck.h"
 
 #include "core/FileNames.h"
+#include "core/Layout.h"
 #include "music/SdlAudioBackend.h"
 #include "picture/GifFile.h"
 #include "script/Cp932.h"
@@ -9,11 +10,15 @@
 #include "script/Story.h"
 
 #include <QDir>
+#include <QFontMetricsF>
+#include <QGuiApplication>
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <algorithm>
+#include <cmath>
 #include <deque>
+#include <limits>
 #include <map>
 #include <optional>
 #include <set>
@@ -48,6 +53,7 @@ struct Script {
     bool empty = false;       // zero bytes: the game treats it as missing
     QString asked;            // "txt/NAME.txt" as the game asks for it
     bool folded = false;      // found only as Windows finds names
+    bool alias = false;       // the file another name was read as already: told of there
     bool shows = false;       // a text line is shown before the script is left
     Leave leave = Leave::End;
     int leaveLine = 0;        // the line that leaves; 0 for the end of the file
@@ -107,8 +113,23 @@ QRegularExpression namesOf(const QString& probeLine)
                                   | QRegularExpression::CaseInsensitiveOption);
 }
 
+// Whether `a` becomes `b` by changing, adding or removing one character.
+bool oneEditApart(const QString& a, const QString& b)
+{
+    const qsizetype m = a.size(), n = b.size();
+    if (std::abs(m - n) > 1 || a == b)
+        return false;
+    qsizetype i = 0;
+    while (i < std::min(m, n) && a[i] == b[i])
+        ++i;
+    if (m == n)
+        return a.mid(i + 1) == b.mid(i + 1);
+    return m < n ? a.mid(i) == b.mid(i + 1) : a.mid(i + 1) == b.mid(i);
+}
+
 // A text line the author probably meant as a directive: a key after blanks,
-// in capitals or in full-width letters. The game shows it as text.
+// in capitals or in full-width letters ("Tugi", "＞ive"), or spelt one
+// letter off ("tsugi", ">ibe"). The game shows it as text.
 std::optional<QString> lookalikeKey(const QString& line)
 {
     const QString plain = line.normalized(QString::NormalizationForm_KC).trimmed();
@@ -116,8 +137,194 @@ std::optional<QString> lookalikeKey(const QString& line)
         if (plain.startsWith(key, Qt::CaseInsensitive) && !lines::startsWithKey(line, key))
             return key;
     }
+    // The line's first word: ">" and the letters after it, or letters.
+    qsizetype end = plain.startsWith(QLatin1Char('>')) ? 1 : 0;
+    while (end < plain.size() && plain[end].isLetter() && plain[end].unicode() < 0x80)
+        ++end;
+    const QString word = plain.left(end).toLower();
+    for (const QString& key : lines::kDirectiveKeys) {
+        // A short English word one letter from "tugi" ("tug") is just a word.
+        if (word.size() >= key.size() && oneEditApart(word, key))
+            return key;
+    }
     return std::nullopt;
 }
+
+// What a script's bytes say of how it was saved, gathered line by line.
+struct Encoding {
+    enum class Guess { Cp932, Utf8, Bom, Utf16 };
+    bool bom = false;        // begins with UTF-8's byte order mark
+    bool utf16 = false;      // a UTF-16 byte order mark, or NUL bytes in every other place
+    bool utf8 = true;        // every line is valid UTF-8
+    bool beyondAscii = false;
+    qsizetype bytes = 0, nuls = 0;
+    std::vector<std::pair<int, std::pair<int, qsizetype>>> invalid;  // line, (byte, place)
+    std::vector<int> loneLf;
+
+    void take(int no, const QByteArray& raw)
+    {
+        QByteArray line = raw;
+        if (no == 1) {
+            utf16 = raw.startsWith("\xff\xfe") || raw.startsWith("\xfe\xff");
+            bom = raw.startsWith("\xef\xbb\xbf");
+            if (bom)
+                line.remove(0, 3);
+        }
+        bytes += raw.size();
+        nuls += raw.count('\0');
+        beyondAscii = beyondAscii || std::any_of(line.begin(), line.end(), [](char c) { return c & 0x80; });
+        utf8 = utf8 && QString::fromUtf8(line).toUtf8() == line;
+        // The mark is told of on its own.
+        const qsizetype skipped = raw.size() - line.size();
+        if (const qsizetype bad = cp932::firstInvalid(line); bad >= 0)
+            invalid.push_back({no, {static_cast<unsigned char>(line[bad]), skipped + bad + 1}});
+        if (raw.contains('\n'))
+            loneLf.push_back(no);
+    }
+
+    Guess guess() const
+    {
+        if (utf16 || (bytes >= 2 && nuls * 4 >= bytes))
+            return Guess::Utf16;
+        // Shift_JIS text is almost never valid UTF-8 beyond a few bytes.
+        if (utf8 && beyondAscii)
+            return Guess::Utf8;
+        return bom ? Guess::Bom : Guess::Cp932;
+    }
+};
+
+// The game's text area as the window's layout makes it on a common small
+// screen, 1366 x 768 at 96 dpi (a larger one gives a larger font, and about
+// as many rows and columns): its size and its font.
+struct TextArea {
+    static constexpr int kScreenWidth = 1366, kScreenHeight = 768;
+    QFont font;
+    QSizeF size;
+
+    // Nothing without a font database (no QGuiApplication).
+    static std::optional<TextArea> reference()
+    {
+        if (!qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
+            return std::nullopt;
+        constexpr double kTwipsPerPixel = 15;
+        const double height = layout::windowHeightTw(kScreenWidth * kTwipsPerPixel, kScreenHeight * kTwipsPerPixel);
+        const double width = static_cast<double>(layout::windowWidthTw(height));
+        const QSize inner(int(std::lround(width / kTwipsPerPixel)), int(std::lround(height / kTwipsPerPixel)));
+        TextArea area;
+        area.font = QGuiApplication::font();
+        area.font.setFamilies(layout::fontFamilies());
+        area.font.setPointSize(std::max(1, layout::fontSize(height)));
+        area.size = layout::places(inner).lbl.size();
+        return area;
+    }
+
+    // The rows `text` takes, wrapped as the text area wraps it.
+    int rows(const QString& text) const
+    {
+        const QFontMetricsF fm(font);
+        const QRectF r = fm.boundingRect(QRectF(0, 0, size.width(), 1e7),
+                                         Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap, text);
+        return int(std::ceil(r.height() / fm.lineSpacing() - 0.01));
+    }
+    int shownRows() const { return int(std::floor(size.height() / QFontMetricsF(font).lineSpacing())); }
+};
+
+// The text area's text page by page, as the script engine builds it at
+// normal pace, with each token as wide as it can be: the lines and pages
+// that do not fit it whole. A line is handled once the one after it (the
+// engine's look-ahead) is known.
+class PageFit {
+public:
+    explicit PageFit(const TextArea& area) : area_(area), shown_(area.shownRows()) {}
+
+    void take(int no, const QString& line)
+    {
+        if (pending_)
+            handle(*pending_, line);
+        pending_ = {no, line};
+    }
+    // The end of the file reads as an end line.
+    void finish()
+    {
+        if (pending_)
+            handle(*pending_, lines::kEnd);
+        pending_.reset();
+    }
+
+    struct Cut {
+        int line;
+        QString message;
+    };
+    std::vector<Cut> cuts;
+
+private:
+    struct Line {
+        int no;
+        QString text;
+    };
+
+    void handle(const Line& l, const QString& next)
+    {
+        if (done_ || lines::startsWithKey(l.text, lines::kEnd)) {
+            done_ = true;
+            return;
+        }
+        static const QString widestSlot = *std::max_element(
+            std::begin(story::kMoodNames), std::end(story::kMoodNames),
+            [](const QString& a, const QString& b) { return a.size() < b.size(); });
+        // The widest a score can be written.
+        static const QString widestScore = QString::number(std::numeric_limits<short>::min());
+        const QString text = lines::substituteTokens(l.text, [](int) { return widestSlot; }, widestScore).text;
+        switch (lines::kindOf(text)) {
+        case lines::Kind::Empty:
+            page_.clear();
+            lineCnt_ = 0;
+            return;
+        case lines::Kind::Text:
+            break;
+        default:
+            done_ = true;
+            return;
+        }
+        const QString base = pageEnded_ ? QString() : page_;
+        pageEnded_ = lines::endsPage(lineCnt_, next);
+        const QString mark = pageEnded_ ? lines::kPageEnd : QString();
+        lineCnt_ = pageEnded_ ? 1 : lineCnt_ + 1;
+        page_ = base + QStringLiteral("\r\n") + text + mark;
+        const QString where = QStringLiteral("at the game's layout on a %1 x %2 screen")
+                                  .arg(TextArea::kScreenWidth)
+                                  .arg(TextArea::kScreenHeight);
+        if (const int rows = area_.rows(QStringLiteral("\r\n") + text + mark); rows > shown_) {
+            cuts.push_back({l.no, QStringLiteral("%1 characters wrap to %2 rows, and the text area shows %3 %4: "
+                                                 "the rest of the line is cut off; split it over pages")
+                                      .arg(text.size())
+                                      .arg(rows)
+                                      .arg(shown_)
+                                      .arg(where)});
+            lineTooLong_ = true;
+        }
+        if (pageEnded_) {
+            const int rows = area_.rows(page_);
+            if (rows > shown_ && !lineTooLong_)
+                cuts.push_back({l.no, QStringLiteral("the page that ends here takes %1 rows, and the text area "
+                                                     "shows %2 %3: its last rows are cut off; end the page "
+                                                     "earlier with an empty line")
+                                          .arg(rows)
+                                          .arg(shown_)
+                                          .arg(where)});
+            lineTooLong_ = false;
+        }
+    }
+
+    const TextArea& area_;
+    const int shown_;
+    std::optional<Line> pending_;
+    QString page_;
+    int lineCnt_ = 1;  // a script start counts its first line from 1
+    bool pageEnded_ = true;
+    bool lineTooLong_ = false;  // a line of this page was told of already
+    bool done_ = false;
+};
 
 // What the checker says of a file found only as Windows finds names.
 QString foldedNote(const QString& asked, const QString& found)
@@ -164,14 +371,17 @@ private:
     {
         return dir_.relativeFilePath(QFileInfo(path).absoluteFilePath());
     }
-    // The file at `rel` in the data folder, found as the game finds it; a
-    // warning when only Windows' way finds it.
-    std::optional<QString> findData(const QString& rel)
+    // The file at `rel` in the data folder, found as the game finds it.
+    // One found only Windows' way is a warning, or where `folded` is given,
+    // goes there to be told of with others.
+    std::optional<QString> findData(const QString& rel, QStringList* folded = nullptr)
     {
         const auto found = filenames::find(dir_.filePath(rel));
         if (!found || !QFileInfo(found->path).isFile())
             return std::nullopt;
-        if (!found->exact)
+        if (!found->exact && folded)
+            *folded << relative(found->path);
+        else if (!found->exact)
             warn(relative(found->path), 0, foldedNote(rel, relative(found->path)));
         return found->path;
     }
@@ -203,6 +413,16 @@ private:
         s.exists = true;
         s.folded = !found->exact;
         s.file = relative(path);
+        // OPN.TXT listed in the folder is the file "opn" found: read once.
+        if (const auto first = byFile_.find(s.file); first != byFile_.end()) {
+            const Script& other = scripts_.at(first->second);
+            s = other;
+            s.asked = QDir::cleanPath(QStringLiteral("txt/") + name + QStringLiteral(".txt"));
+            s.folded = !found->exact;
+            s.alias = true;
+            return s;
+        }
+        byFile_[s.file] = name;
         s.empty = info.size() == 0;
         if (!s.empty)
             scan(s, path);
@@ -220,15 +440,21 @@ private:
         bool left = false;
         int deadLine = 0;
         int no = 0;
+        Encoding encoding;
+        std::optional<PageFit> fit;
+        if (area_)
+            fit.emplace(*area_);
         while (const auto raw = reader.readRawLine()) {
             ++no;
-            checkBytes(s.file, no, *raw);
+            encoding.take(no, *raw);
             if (left) {
                 if (deadLine == 0 && !raw->isEmpty())
                     deadLine = no;
                 continue;
             }
             const QString line = cp932::decode(*raw);
+            if (fit)
+                fit->take(no, line);
             if (lines::startsWithKey(line, lines::kEnd)) {
                 leaveAt(s, Leave::End, no, line);
                 left = true;
@@ -262,7 +488,7 @@ private:
                         QStringLiteral("\">game\" is no directive: the game shows this line as it stands "
                                        "and only ends the page before it"));
                 else if (const auto key = lookalikeKey(line))
-                    add(s.file, no,
+                    warn(s.file, no,
                         QStringLiteral("looks like %1 but is shown as text: a directive starts the line, "
                                        "in small half-width letters")
                             .arg(quoted(*key)));
@@ -272,6 +498,12 @@ private:
         if (deadLine != 0)
             add(s.file, deadLine,
                 QStringLiteral("never read: the script is left at line %1").arg(s.leaveLine));
+        reportBytes(s.file, encoding);
+        if (fit) {
+            fit->finish();
+            for (const auto& cut : fit->cuts)
+                add(s.file, cut.line, cut.message);
+        }
     }
 
     static void leaveAt(Script& s, Leave how, int no, const QString& line)
@@ -281,16 +513,39 @@ private:
         s.leaveText = line;
     }
 
-    void checkBytes(const QString& file, int no, const QByteArray& raw)
+    void reportBytes(const QString& file, const Encoding& e)
     {
-        const qsizetype bad = cp932::firstInvalid(raw);
-        if (bad >= 0)
-            add(file, no,
-                QStringLiteral("byte 0x%1 at byte %2 is not valid Shift_JIS (code page 932); "
-                               "the game shows \uFFFD instead")
-                    .arg(static_cast<unsigned char>(raw[bad]), 2, 16, QLatin1Char('0'))
-                    .arg(bad + 1));
-        if (raw.contains('\n'))
+        const QString convert = QStringLiteral(
+            "; the game reads Shift_JIS (code page 932) and shows it garbled: convert it with "
+            "tools/story/make.py or iconv -t CP932, or save it as Shift_JIS (docs/authoring.md)");
+        const auto guess = e.guess();
+        switch (guess) {
+        case Encoding::Guess::Utf16:
+            add(file, 0, QStringLiteral("written in UTF-16") + convert);
+            return;  // its line breaks and bytes say nothing more
+        case Encoding::Guess::Utf8:
+            add(file, 0,
+                QStringLiteral("written in UTF-8") + (e.bom ? QStringLiteral(", with a byte order mark") : QString())
+                    + convert);
+            break;
+        case Encoding::Guess::Bom:
+            add(file, 1,
+                QStringLiteral("begins with a UTF-8 byte order mark (EF BB BF), which the game shows as "
+                               "text before the first line (so a directive there is not obeyed): save "
+                               "the file without it"));
+            break;
+        case Encoding::Guess::Cp932:
+            break;
+        }
+        if (guess == Encoding::Guess::Bom || guess == Encoding::Guess::Cp932) {
+            for (const auto& [no, bad] : e.invalid)
+                add(file, no,
+                    QStringLiteral("byte 0x%1 at byte %2 is not valid Shift_JIS (code page 932); "
+                                   "the game shows \uFFFD instead")
+                        .arg(bad.first, 2, 16, QLatin1Char('0'))
+                        .arg(bad.second));
+        }
+        for (int no : e.loneLf)
             add(file, no,
                 QStringLiteral("a lone LF inside the line: the game ends no line there and shows the "
                                "break within this line; end lines with CR LF"));
@@ -352,7 +607,7 @@ private:
             for (const QString& name : names) {
                 done.insert(name);
                 const Script& s = load(name);
-                if (s.startable() && s.leave == Leave::Jump && s.target) {
+                if (s.startable() && !s.alias && s.leave == Leave::Jump && s.target) {
                     checkTarget(s);
                     more = true;
                 }
@@ -473,7 +728,8 @@ private:
     {
         std::vector<QString> names;
         for (const auto& [name, s] : scripts_)
-            names.push_back(name);
+            if (!s.alias)
+                names.push_back(name);
         std::set<QString> onReportedLoop;
         for (const QString& name : names) {
             if (onReportedLoop.count(name))
@@ -502,12 +758,22 @@ private:
         for (int n = 0; n <= 9; ++n)
             checkPicture(QString::number(n) + QLatin1Char('m'),
                          QStringLiteral("the report board's thumbnail of state %1").arg(n));
+        // A folder from Windows names all its pictures so: one warning.
+        if (!foldedPictures_.isEmpty()) {
+            const QString first = foldedPictures_.front();
+            QString message = foldedNote(QStringLiteral("img/") + QFileInfo(first).fileName().toLower(), first);
+            if (foldedPictures_.size() > 1)
+                message += QStringLiteral("; so are %1 other pictures (%2 … %3)")
+                               .arg(foldedPictures_.size() - 1)
+                               .arg(foldedPictures_[1], foldedPictures_.back());
+            warn(first, 0, message);
+        }
     }
 
     void checkPicture(const QString& name, const QString& what)
     {
         QString file = QStringLiteral("img/") + name + QStringLiteral(".gif");
-        const auto path = findData(file);
+        const auto path = findData(file, &foldedPictures_);
         if (!path) {
             add(file, 0, QStringLiteral("missing: ") + what);
             return;
@@ -519,6 +785,11 @@ private:
         const QString nothing = QStringLiteral(": the game draws nothing for ") + what;
         switch (r.outcome) {
         case gif::Outcome::Loaded:
+            if (invisible(r.image))
+                warn(file, 0,
+                     QStringLiteral("every pixel is fully transparent (as a GIF whose codes overflow can "
+                                    "decode): the game draws it, and shows nothing for ")
+                         + what);
             return;
         case gif::Outcome::Missing:
             add(file, 0, QStringLiteral("cannot be read") + nothing);
@@ -542,6 +813,19 @@ private:
             add(file, 0, QStringLiteral("its first image cannot be decoded (%1)").arg(r.error) + nothing);
             return;
         }
+    }
+
+    static bool invisible(const QImage& image)
+    {
+        if (!image.hasAlphaChannel())
+            return false;
+        const QImage argb = image.convertToFormat(QImage::Format_ARGB32);
+        for (int y = 0; y < argb.height(); ++y) {
+            const auto* row = reinterpret_cast<const QRgb*>(argb.constScanLine(y));
+            if (std::any_of(row, row + argb.width(), [](QRgb p) { return qAlpha(p) != 0; }))
+                return false;
+        }
+        return true;
     }
 
     static QString tooLarge(const gif::Result& r)
@@ -582,6 +866,9 @@ private:
 
     QDir dir_;
     QString txtPath_;
+    const std::optional<TextArea> area_ = TextArea::reference();
+    QStringList foldedPictures_;
+    std::map<QString, QString> byFile_;  // file read -> the name it was read as
     std::map<QString, Script> scripts_;
     std::map<QString, QString> required_;
     std::set<QString> reached_;
@@ -608,6 +895,20 @@ Report check(const QString& folder)
     if (!info.isDir() || !info.isReadable() || !QDir(folder).isReadable()) {
         report.readable = false;
         report.error = QStringLiteral("%1: not a readable folder").arg(folder);
+        return report;
+    }
+    // The txt or img folder given instead of the data folder that holds it.
+    const QDir dir(folder);
+    const bool holdsData = filenames::find(dir.filePath(QStringLiteral("txt")))
+                           || filenames::find(dir.filePath(QStringLiteral("img")));
+    const QString absolute = QDir::cleanPath(info.absoluteFilePath());
+    const QString own = QFileInfo(absolute).fileName();
+    if (!holdsData
+        && (own.compare(QStringLiteral("txt"), Qt::CaseInsensitive) == 0
+            || own.compare(QStringLiteral("img"), Qt::CaseInsensitive) == 0)) {
+        report.readable = false;
+        report.error = QStringLiteral("%1 is the data folder's %2 folder: give the data folder that holds it, %3")
+                           .arg(folder, own, QDir::toNativeSeparators(QFileInfo(absolute).path()));
         return report;
     }
     report.findings = Checker(folder).run();

@@ -5,6 +5,7 @@
 // always comes first, so a folder made here reads as before.
 #pragma once
 
+#include <QFileInfo>
 #include <QString>
 #include <optional>
 
@@ -22,5 +23,9 @@ std::optional<Found> find(const QString& path);
 
 // The path to open for `path`: what find() finds, or `path` itself.
 QString resolve(const QString& path);
+
+// Only regular files are read from the data folder: opening a named pipe
+// would wait for a writer for ever, and a folder is not a file.
+inline bool isRegularFile(const QString& path) { return QFileInfo(path).isFile(); }
 
 }  // namespace filenames

@@ -3,11 +3,12 @@
 // are set. The procedures change it and then tell the view (core/View.h);
 // the window draws from it and never keeps game state of its own.
 //
-// The names are those the game was designed with; a glossary:
+// The names are those the game was designed with, where it has one; a
+// glossary of the game's own names:
 //   Fom        the form: the game's one window
 //   Lbl        the text area, where script lines appear
-//   Pic        the main picture; E the hidden scratch picture a file is
-//              loaded into before it is drawn
+//   Pic        the main picture; E the scratch picture a file is loaded
+//              into before it is drawn (held by picture/Pictures.h)
 //   PicCom     the choice panel (Com = command button): the answer buttons
 //              Com(0..9), the report toggle and a score label
 //   PicRepBak  the report board (Rep = report, Bak = backing panel), with a
@@ -24,15 +25,20 @@
 //   PageStop   normal pace (stop at each page end); false in skip mode
 //   StateNo    the creature's current mood, 0..9
 //   TxtNo      the file number of the script being read
+//   TxtOpen, TxtNext, TxtEnd, SaySet, PicDraw, PicRepDraw, BgmOpen, BgmOn,
+//   BgmPlay    the game's procedures; FormLoad, FormActivate, FormResize,
+//              ComClick, LblMouseDown, TimSayTimer … are its controls'
+//              events (Load, Activate, Resize, Click, MouseDown, Timer)
+// Names of ours, in the same style but not the game's: AppPathShown, the
+// fields under "what the controls show" (LblText, LblSeikaiText,
+// LblRepText, ComText, PicComShown, PicRepBakShown, PicShown),
+// TimerSettings, kMoods, and BgmMute (the mute key's procedure, music/).
 // Script words: tugi (次, next) ends a script, >ive starts another, >jdg
 // judges the score, >end starts a new game; opn is the opening, rep the
 // review, end0 / end1 the endings, ttl the title picture, setumei (説明) the
 // how-to-play page.
 #pragma once
 
-#include "core/Picture.h"
-
-#include <QImage>
 #include <QString>
 #include <array>
 #include <cstdint>
@@ -74,10 +80,8 @@ struct GameState {
     bool PicComShown = true;                  // the choice panel
     bool PicRepBakShown = false;              // the report board
     bool PicShown = true;                     // the main picture
-    Picture EPicture;                         // what E holds, at its natural size
 
     // ---- the timers ----
     TimerSettings TimSay{false, 0};
     TimerSettings TimMokero{false, 10000};
-    TimerSettings BgmTim{true, 1};
 };

@@ -1,7 +1,8 @@
 // What the game asks of whatever shows it. The procedures change the state
 // record first and then call one of these, so a view may draw straight from
-// the values it is given; tests use a recording fake, the window draws with
-// widgets.
+// the values it is given; the window (app/Fom.h) draws with widgets, the
+// rules' tests and the headless player use a recording fake
+// (tests/support/FakeView.h).
 #pragma once
 
 #include "core/GameState.h"
@@ -13,6 +14,8 @@
 class View {
 public:
     enum class Panel { Pic, PicCom, PicRepBak };
+    // The music poll, BgmTim, is not here: it runs for the whole game and
+    // the window drives it by itself.
     enum class Timer { TimSay, TimMokero };
 
     virtual ~View() = default;

@@ -6,15 +6,9 @@
 #include "script/Story.h"
 
 #include <QDir>
+#include <utility>
 
 namespace {
-
-const QString kMoodNames[kMoods] = {
-    QStringLiteral("ひま"),         QStringLiteral("おこってる"),   QStringLiteral("ねむい"),
-    QStringLiteral("ごめんなさい"), QStringLiteral("いきりたってる"), QStringLiteral("さみしい"),
-    QStringLiteral("あそんで"),     QStringLiteral("ものおもい"),   QStringLiteral("ちからだめし"),
-    QStringLiteral("すきなひとおもう"),
-};
 
 const QString kMoodHints[kMoods] = {
     QStringLiteral("なにもしなかったらこんなになりました"),
@@ -63,7 +57,7 @@ void Game::FormLoad(const QString& dataDir, Music music)
     // The generator was seeded when the game was made (from the clock in
     // the program); everything below continues that one sequence.
     for (int n = 0; n < kMoods; ++n)
-        s.MoodName[n] = kMoodNames[n];
+        s.MoodName[n] = story::kMoodNames[n];
     for (int n = 0; n < kMoods; ++n)
         s.MoodHint[n] = kMoodHints[n];
     for (int n = 0; n < kMoods; ++n)
@@ -97,7 +91,8 @@ void Game::FormActivate()
         state.LblRepText[n] = story::kEmptySlot;
         view_.showReportSlot(n, story::kEmptySlot);
     }
-    TxtOpen(story::kOpening);
+    const QString first = std::exchange(firstScript_, QString());
+    TxtOpen(first.isEmpty() ? story::kOpening : first);
 }
 
 void Game::TimMokeroTimer()

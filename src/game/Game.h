@@ -36,6 +36,9 @@ public:
     void startMusic();
     // A new game: score 0, an empty report, the opening script.
     void FormActivate() override;
+    // The next new game begins with the script `name` instead of the
+    // opening, once; for authors trying an ending (mokero --start).
+    void startAt(const QString& name) { firstScript_ = name; }
 
     // ---- the script engine's procedures ----
     void TxtOpen(const QString& name) { script_.TxtOpen(name); }
@@ -60,6 +63,7 @@ public:
     int BgmTimTimer() { return bgm_.BgmTimTimer(); }
 
     Bgm& bgm() { return bgm_; }
+    const Pictures& pictures() const { return pictures_; }
     FileTable& files() { return script_.files(); }
     Rnd& rnd() { return rnd_; }
 
@@ -71,4 +75,5 @@ private:
     Bgm bgm_;
     Pictures pictures_;
     ScriptEngine script_;
+    QString firstScript_;
 };

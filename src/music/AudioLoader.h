@@ -3,7 +3,7 @@
 // so the game is not linked to them. They live in a module beside the
 // executable (libmokero-audio), loaded at the music's first command, which
 // the window sends once its first frame is on screen. A module that is
-// missing or cannot be loaded (a library it needs is not installed) leaves
+// missing, cut short or cannot be loaded (a library it needs is not installed) leaves
 // the game silent, with no message.
 #pragma once
 

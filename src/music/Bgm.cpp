@@ -13,6 +13,7 @@ void Bgm::BgmOpen(const QString& path)
     mci_.sendString("close MIDI notify", nullptr, 0, 0);
     const QByteArray open = "open \"" + path.toLocal8Bit() + "\" alias MIDI";
     mci_.sendString(open.constData(), nullptr, 0, 0);
+    opened_ = true;
 }
 
 void Bgm::BgmPlay()
@@ -56,13 +57,13 @@ int Bgm::BgmTimTimer()
     if (begins(reply, "STOPPED") && BgmOn) {
         mci_.sendString("seek MIDI to start", nullptr, 0, 0);
         mci_.sendString("play MIDI from 0", nullptr, 0, 0);
-        return 0;
+        return kShortestLoopMs;
     }
     if (begins(reply, "PLAYING"))
         return quietMs();
-    // No music open, or no sound output: only the game's own commands
-    // (sent at the start) could change that, not the passing of time.
-    if (result == code(MciError::NotOpen) || begins(reply, "NOT READY"))
+    // No music open, or no sound output, once the game has opened it: only
+    // its own commands could change that, not the passing of time.
+    if (opened_ && (result == code(MciError::NotOpen) || begins(reply, "NOT READY")))
         return kQuietAtMostMs;
     return 0;
 }

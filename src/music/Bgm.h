@@ -27,6 +27,10 @@ public:
     // The longest rest, so that a play that ends before its length (a file
     // damaged past its header) is restarted within half a second.
     static constexpr int kQuietAtMostMs = 500;
+    // The poll rests this long after each restart, so that music of a few
+    // milliseconds loops at most fifty times a second, a silence after each
+    // play, instead of costing an idle game a restart on every tick.
+    static constexpr int kShortestLoopMs = 20;
     // Silences the music or gives it back. Muted, it plays on unheard, so
     // the poll and the loop go on and it comes back where it would be.
     void BgmMute(bool muted);
@@ -39,4 +43,8 @@ private:
 
     Mci& mci_;
     bool muted_ = false;
+    // Until the game opens its music, the status says nothing of what is to
+    // come: the poll does not rest on it, or the first restart of a short
+    // file would wait for the end of that rest.
+    bool opened_ = false;
 };

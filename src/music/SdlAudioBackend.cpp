@@ -1,7 +1,8 @@
 #include "music/SdlAudioBackend.h"
 
-#include "core/Guards.h"
+#include "core/FileNames.h"
 #include "music/MciCommand.h"
+#include "music/PulseSettings.h"
 #include "music/WavStream.h"
 
 #include <QFile>
@@ -10,6 +11,7 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <cmath>
 #include <condition_variable>
 #include <cstdlib>
 #include <cstring>
@@ -37,6 +39,7 @@ constexpr auto kRestartWait = std::chrono::milliseconds(10);
 // the audio thread then wake about 250 times a second; with this (it grants
 // about 120 ms), about 20.
 constexpr const char* kPulseLatencyMs = "200";
+constexpr int kPulseLeadInMs = 150;
 // How often a device that plays is looked at, and how often a lost one is
 // opened again.
 constexpr auto kWatchEvery = std::chrono::milliseconds(500);
@@ -69,9 +72,10 @@ class SdlAudioBackend final : public AudioBackend {
 public:
     SdlAudioBackend()
     {
-        // libpulse reads it when the stream is made; a player's own setting stays.
+        // libpulse reads them when it starts; a player's own settings stay.
         if (!std::getenv("PULSE_LATENCY_MSEC"))
             qputenv("PULSE_LATENCY_MSEC", kPulseLatencyMs);
+        quietPulse();
     }
 
     ~SdlAudioBackend() override
@@ -94,7 +98,7 @@ public:
     {
         close();
         const QString name = QString::fromLocal8Bit(path.data(), qsizetype(path.size()));
-        if (!isRegularFile(name))
+        if (!filenames::isRegularFile(name))
             return false;
         if (deviceNow() == Device::Failed) {
             SDL_SetError("no audio device");
@@ -277,6 +281,14 @@ private:
         want.callback = &SdlAudioBackend::feed;
         want.userdata = this;
         SDL_AudioSpec got{};
+        // PulseAudio mixes a new stream in by rewinding what its sink has
+        // rendered ahead, up to the sink's latency (about 100 ms here); its
+        // monitor, what recordings and streaming programs hear, has already
+        // passed that part on, so the music's first 100 ms or so were lost
+        // there and it began with a step. Silence is lost instead. Read by
+        // the audio thread only once the device is unpaused.
+        const char* driver = SDL_GetCurrentAudioDriver();
+        leadIn_ = driver && std::strcmp(driver, "pulseaudio") == 0 ? format_.rate * kPulseLeadInMs / 1000 : 0;
         const SDL_AudioDeviceID id = SDL_OpenAudioDevice(nullptr, 0, &want, &got, 0);
         if (id)
             SDL_PauseAudioDevice(id, 0);
@@ -325,6 +337,11 @@ private:
         std::memset(out, 0, std::size_t(bytes));
         const int frames = bytes / (2 * format_.channels);
         int done = 0;
+        // A new stream begins with silence where it has to (see openDevice).
+        if (leadIn_ > 0) {
+            leadIn_ -= frames;
+            return;
+        }
         std::unique_lock lock(feed_);
         while (feeding_ && stream_ && done < frames) {
             done += stream_->read(out + done * format_.channels, frames - done);
@@ -340,10 +357,26 @@ private:
             const std::uint32_t ended = generation_;
             restarted_.wait_for(lock, kRestartWait, [&] { return feeding_ || generation_ != ended || !stream_; });
         }
-        const int volume = volume_.load(std::memory_order_relaxed);
-        if (volume < int(kFullVolume)) {
-            for (int i = 0; i < done * format_.channels; ++i)
-                out[i] = std::int16_t(out[i] * volume / int(kFullVolume));
+        applyVolume(out, frames);
+    }
+
+    // A change of volume (the mute) glides over a few milliseconds, as the
+    // edges of a play do, instead of cutting the music off in mid-wave.
+    void applyVolume(std::int16_t* out, int frames)
+    {
+        const float target = float(volume_.load(std::memory_order_relaxed)) / float(kFullVolume);
+        if (gain_ == target && target == 1.0f)
+            return;
+        const float step = 1.0f / float(std::max(1, format_.rate * WavStream::kRampMs / 1000));
+        for (int k = 0; k < frames; ++k) {
+            if (gain_ < target)
+                gain_ = std::min(target, gain_ + step);
+            else if (gain_ > target)
+                gain_ = std::max(target, gain_ - step);
+            for (int c = 0; c < format_.channels; ++c) {
+                std::int16_t& v = out[k * format_.channels + c];
+                v = std::int16_t(std::lrint(float(v) * gain_));
+            }
         }
     }
 
@@ -361,6 +394,8 @@ private:
     std::atomic<std::uint32_t> ended_{0};  // the play that has reached its end
     std::condition_variable restarted_;    // a play has begun, or the file is gone
     std::atomic<int> volume_{int(kFullVolume)};  // per mille
+    float gain_ = 1.0f;
+    int leadIn_ = 0;  // frames of silence the device is yet to begin with  // the audio thread's: where the glide to volume_ stands
 
     // The game's thread alone.
     bool playing_ = false;

@@ -13,7 +13,7 @@ namespace {
 constexpr int kMaxChannels = 8;
 constexpr int kMinRate = 1000;
 constexpr int kMaxRate = 384000;
-// Read from the file in pieces of this many frames: 32 KB at most.
+// Read from the file in pieces of this many frames: 96 KB at most.
 constexpr int kReadFrames = 2048;
 
 // libsndfile reads the file through the Qt device, so that paths in any
@@ -42,7 +42,8 @@ struct WavStream::Impl {
     SNDFILE* sf = nullptr;
     SF_INFO info{};
     SDL_AudioStream* convert = nullptr;
-    std::vector<std::int16_t> buffer;
+    std::vector<float> decoded;      // one piece as libsndfile gives it
+    std::vector<std::int16_t> buffer;  // the same for the converter
 
     ~Impl()
     {
@@ -51,7 +52,46 @@ struct WavStream::Impl {
         if (sf)
             sf_close(sf);
     }
+
+    // Opens the file from its start; false when libsndfile cannot read it.
+    bool openFile()
+    {
+        if (sf)
+            sf_close(sf);
+        info = {};
+        SF_VIRTUAL_IO io{ioLength, ioSeek, ioRead, ioWrite, ioTell};
+        sf = file->seek(0) ? sf_open_virtual(&io, SFM_READ, &info, file.get()) : nullptr;
+        if (!sf)
+            return false;
+        return true;
+    }
+
+    // The next piece of the file, as 16-bit samples in `buffer`. Read as
+    // float, where every codec is full scale at 1.0: libsndfile reads a float
+    // file as integers either by truncation (all but silence) or scaled to
+    // the file's own peak (louder than it is). 16-bit samples come back
+    // exactly; a float file's samples beyond full scale are clipped.
+    sf_count_t readPiece(int frames)
+    {
+        const sf_count_t got = sf ? sf_readf_float(sf, decoded.data(), frames) : 0;
+        for (sf_count_t k = 0; k < got * info.channels; ++k)
+            buffer[std::size_t(k)] = std::int16_t(std::lrint(std::clamp(decoded[std::size_t(k)] * 32768.0f, -32768.0f, 32767.0f)));
+        return got;
+    }
 };
+
+namespace {
+
+// A RIFF (or big-endian RIFX) file of the WAVE form. Anything else never
+// reaches libsndfile, which would otherwise try each of its other parsers
+// (FLAC, Ogg, …) on a data folder's file.
+bool isRiffWave(QIODevice& file)
+{
+    const QByteArray head = file.peek(12);
+    return head.size() == 12 && (head.startsWith("RIFF") || head.startsWith("RIFX")) && head.mid(8, 4) == "WAVE";
+}
+
+}  // namespace
 
 std::unique_ptr<WavStream> WavStream::open(std::unique_ptr<QIODevice> file, AudioFormat out, QString* why)
 {
@@ -62,11 +102,11 @@ std::unique_ptr<WavStream> WavStream::open(std::unique_ptr<QIODevice> file, Audi
     };
     if (!file || !file->isOpen() || file->isSequential())
         return refuse(QStringLiteral("cannot be read"));
+    if (!isRiffWave(*file))
+        return refuse(QStringLiteral("not a WAV file"));
     auto d = std::make_unique<Impl>();
     d->file = std::move(file);
-    SF_VIRTUAL_IO io{ioLength, ioSeek, ioRead, ioWrite, ioTell};
-    d->sf = sf_open_virtual(&io, SFM_READ, &d->info, d->file.get());
-    if (!d->sf)
+    if (!d->openFile())
         return refuse(QString::fromUtf8(sf_strerror(nullptr)));
     const SF_INFO& i = d->info;
     // libsndfile knows many kinds of file by their contents; the music is a
@@ -82,13 +122,12 @@ std::unique_ptr<WavStream> WavStream::open(std::unique_ptr<QIODevice> file, Audi
     // be restarted on every buffer.
     if (i.frames <= 0 || i.frames * 1000 < i.samplerate)
         return refuse(QStringLiteral("less than a millisecond of sound"));
-    // Float files may hold samples beyond full scale: clipped, not wrapped.
-    sf_command(d->sf, SFC_SET_CLIPPING, nullptr, SF_TRUE);
     d->convert = SDL_NewAudioStream(AUDIO_S16SYS, Uint8(i.channels), i.samplerate, AUDIO_S16SYS,
                                     Uint8(out.channels), out.rate);
     if (!d->convert)
         return refuse(QString::fromUtf8(SDL_GetError()));
-    d->buffer.resize(std::size_t(kReadFrames) * std::size_t(i.channels));
+    d->decoded.resize(std::size_t(kReadFrames) * std::size_t(i.channels));
+    d->buffer.resize(d->decoded.size());
     return std::unique_ptr<WavStream>(new WavStream(std::move(d), out));
 }
 
@@ -105,7 +144,8 @@ std::int64_t WavStream::lengthMs() const
 void WavStream::makeRamp()
 {
     // A raised cosine: no corner where the ramp meets the music.
-    const int n = std::max(1, out_.rate * kRampMs / 1000);
+    const std::int64_t play = d_->info.frames * out_.rate / d_->info.samplerate;
+    const int n = int(std::max<std::int64_t>(1, std::min<std::int64_t>(out_.rate * kRampMs / 1000, play / kRampShareOfPlay)));
     ramp_.resize(std::size_t(n));
     for (int k = 0; k < n; ++k) {
         const double s = std::sin(M_PI / 2 * (k + 0.5) / n);
@@ -137,9 +177,22 @@ bool WavStream::rewind()
     fileFrames_ = 0;
     flushed_ = false;
     ended_ = false;
-    if (sf_seek(d_->sf, 0, SEEK_SET) == 0)
+    if (sf_seek(d_->sf, 0, SEEK_SET) == 0 || reopen())
         return true;
     ended_ = true;
+    return false;
+}
+
+bool WavStream::reopen()
+{
+    const SF_INFO was = d_->info;
+    // The same file as before, or nothing: the converter is built for it.
+    if (d_->openFile() && d_->info.channels == was.channels && d_->info.samplerate == was.samplerate)
+        return true;
+    if (d_->sf)
+        sf_close(d_->sf);
+    d_->sf = nullptr;
+    d_->info = was;
     return false;
 }
 
@@ -149,7 +202,7 @@ void WavStream::fill(int outFrames)
     const int frameBytes = 2 * out_.channels;
     const int fileFrameBytes = 2 * d_->info.channels;
     while (!flushed_ && SDL_AudioStreamAvailable(d_->convert) < outFrames * frameBytes) {
-        const sf_count_t got = sf_readf_short(d_->sf, d_->buffer.data(), kReadFrames);
+        const sf_count_t got = d_->readPiece(kReadFrames);
         if (got > 0) {
             if (SDL_AudioStreamPut(d_->convert, d_->buffer.data(), int(got) * fileFrameBytes) != 0) {
                 finish();  // out of memory: what is in the converter is the rest

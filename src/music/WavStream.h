@@ -1,7 +1,8 @@
 // One music file decoded as it plays: read from the file a little at a time
 // (libsndfile), converted to the output's rate and channels (SDL's audio
 // stream), and with its first and last few milliseconds ramped, so that a
-// restart is heard as a breath instead of a click. Memory does not grow with
+// restart is heard as a breath instead of a click. Only a RIFF WAV file is
+// ever handed to libsndfile's parsers. Memory does not grow with
 // the file: a file of any length costs a few tens of kilobytes.
 //
 // Not tied to a device: the back end calls read() from its audio thread,
@@ -30,7 +31,8 @@ public:
     WavStream(const WavStream&) = delete;
     WavStream& operator=(const WavStream&) = delete;
 
-    // Back to the first sample; false when the file cannot be read again.
+    // Back to the first sample, opening the file anew where its codec
+    // cannot seek (GSM 6.10); false when the file cannot be read again.
     bool rewind();
     AudioFormat output() const { return out_; }
     // Converts to another output from now on, from the first sample; false
@@ -44,16 +46,18 @@ public:
     std::int64_t lengthMs() const;
     std::int64_t playedMs() const { return played_ * 1000 / out_.rate; }
 
-    // The length of the ramp at each edge of a play.
+    // The length of the ramp at each edge of a play, and the part of a
+    // short play it may take at most: a file of a few milliseconds is not
+    // faded away.
     static constexpr int kRampMs = 5;
+    static constexpr int kRampShareOfPlay = 16;
     int rampFrames() const { return int(ramp_.size()); }
-    // The gain of the ramp's k-th frame from the edge (0 is the outermost).
-    float rampGain(int k) const { return ramp_[std::size_t(k)]; }
 
 private:
     struct Impl;
     explicit WavStream(std::unique_ptr<Impl> impl, AudioFormat out);
     void makeRamp();
+    bool reopen();
     void fill(int outFrames);
     void finish();
     void applyRamps(std::int16_t* out, int frames, std::int64_t leftAfter);

@@ -1,7 +1,6 @@
 #include "picture/GifFile.h"
 
 #include "core/FileNames.h"
-#include "core/Guards.h"
 #include "core/Turns.h"
 
 #include <QBuffer>
@@ -133,7 +132,7 @@ Result readUndecoded(const QString& given)
     Result r;
     // A folder written on Windows names its files in any case.
     const QString path = filenames::resolve(given);
-    if (!isRegularFile(path))
+    if (!filenames::isRegularFile(path))
         return r;
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))

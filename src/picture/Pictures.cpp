@@ -78,12 +78,12 @@ void Pictures::PicDraw(const QString& name)
         // A failed load leaves E as it was.
         if (!p || p->image().isNull())
             return;
-        s_.EPicture = *p;
+        E_ = *p;
     }
-    decode(s_.EPicture);  // E may hold a thumbnail not decoded yet
-    if (s_.EPicture.image().isNull())
+    decode(E_);  // E may hold a thumbnail not decoded yet
+    if (E_.image().isNull())
         return;  // E has never held a picture: nothing to draw
-    view_.drawPic(s_.EPicture.image());
+    view_.drawPic(E_.image());
     s_.PicShown = true;
     view_.setPanelShown(View::Panel::Pic, true);
 }
@@ -96,7 +96,7 @@ bool Pictures::PicRepDraw(int n)
     const std::optional<Picture> p = fetch(s_.ImgPath + QString::number(n) + QStringLiteral("m.gif"), false);
     if (!p)
         return false;
-    s_.EPicture = *p;
+    E_ = *p;
     thumbnails_[n] = *p;
     view_.drawPicRep(n, *p);
     return true;

@@ -1,7 +1,7 @@
 // Picture drawing: a picture file is loaded into the scratch picture E at its
 // natural size, then the whole of it is drawn stretched over the whole of its
-// target panel. E keeps the last picture that loaded, whichever call loaded
-// it. A picture decoded once is used again while its file is unchanged, so a
+// target panel (E is held here; the game's E was a hidden control). E keeps
+// the last picture that loaded, whichever call loaded it. A picture decoded once is used again while its file is unchanged, so a
 // chain of script starts draws its title picture without decoding it each
 // time; a large picture decodes in small pieces between which the window
 // takes its turns (core/Turns.h).
@@ -67,6 +67,9 @@ public:
     // Slot n's thumbnail in a layout pass: false when the pass ends here.
     bool PicRepDraw(int n, Pass pass) { return PicRepDraw(n) || pass == Pass::Repeat; }
 
+    // What E holds, at its natural size (null before the first load).
+    const Picture& E() const { return E_; }
+
 private:
     // What a file looked like when it was read: the same stamp, the same file.
     struct Stamp {
@@ -94,4 +97,5 @@ private:
     Turns& turns_;
     std::list<Kept> kept_;  // the most recently used first
     std::array<Picture, kMoods> thumbnails_;
+    Picture E_;
 };

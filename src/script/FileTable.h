@@ -14,7 +14,6 @@ public:
     short freeFile() const;
     bool open(short no, const QString& path);
     void close(short no);
-    bool isOpen(short no) const { return files_.count(no) != 0; }
     int openCount() const { return static_cast<int>(files_.size()); }
 
     // nullopt when the number is not open (a failure for the caller).

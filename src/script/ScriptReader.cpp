@@ -1,7 +1,6 @@
 #include "script/ScriptReader.h"
 
 #include "core/FileNames.h"
-#include "core/Guards.h"
 #include "script/Cp932.h"
 
 #include <QFileInfo>
@@ -42,7 +41,7 @@ bool ScriptReader::open(const QString& given)
     // A folder written on Windows names its files in any case.
     const QString path = filenames::resolve(given);
     // A folder or a pipe of the same name is "not found".
-    if (!isRegularFile(path))
+    if (!filenames::isRegularFile(path))
         return false;
     file_.setFileName(path);
     if (!file_.open(QIODevice::ReadOnly))

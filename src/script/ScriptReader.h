@@ -31,7 +31,6 @@ public:
     // Opens `path` for reading, or the file Windows would open for it
     // (filenames::find); false when that is not a readable regular file.
     bool open(const QString& path);
-    bool isOpen() const { return file_.isOpen(); }
     void close();
 
     // True when no line is left to read.

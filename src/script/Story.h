@@ -6,6 +6,8 @@
 // these, so the checker cannot come to tell of another game.
 #pragma once
 
+#include "core/GameState.h"
+
 #include <QString>
 #include <QStringList>
 #include <optional>
@@ -20,6 +22,14 @@ inline const QString kFailed = QStringLiteral("end1");  // ">jdg" below it
 inline const QString kTitlePicture = QStringLiteral("ttl");
 // A report slot before the player has named its mood.
 inline const QString kEmptySlot = QStringLiteral("■■■");
+// The moods in the order of the creature's states: the answer buttons'
+// captions, and what a report slot, and so its token, shows once named.
+inline const QString kMoodNames[kMoods] = {
+    QStringLiteral("ひま"),         QStringLiteral("おこってる"),   QStringLiteral("ねむい"),
+    QStringLiteral("ごめんなさい"), QStringLiteral("いきりたってる"), QStringLiteral("さみしい"),
+    QStringLiteral("あそんで"),     QStringLiteral("ものおもい"),   QStringLiteral("ちからだめし"),
+    QStringLiteral("すきなひとおもう"),
+};
 
 constexpr short kPassMark = 50;
 

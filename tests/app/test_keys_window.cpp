@@ -7,6 +7,7 @@
 
 #include <QAccessible>
 #include <QApplication>
+#include <QPointer>
 #include <QTest>
 #include <QWheelEvent>
 
@@ -58,6 +59,26 @@ struct ChoiceWindow {
         QTRY_VERIFY(!f.state().LblText.isEmpty());
         g.click();
         QVERIFY(g.choicePhase());
+    }
+};
+
+// What the window has a screen reader say: the notifications added to its
+// status bar, in order.
+struct Heard : QObject {
+    QList<QPointer<QObject>> notes;
+    explicit Heard(Fom& f) { f.findChild<QWidget*>(QStringLiteral("announcements"))->installEventFilter(this); }
+    bool eventFilter(QObject*, QEvent* e) override
+    {
+        if (e->type() == QEvent::ChildAdded)
+            notes << static_cast<QChildEvent*>(e)->child();
+        return false;
+    }
+    QStringList since(int i) const
+    {
+        QStringList names;
+        for (const auto& n : notes.mid(i))
+            names << (n ? QAccessible::queryAccessibleInterface(n)->text(QAccessible::Name) : QStringLiteral("(gone)"));
+        return names;
     }
 };
 
@@ -262,30 +283,40 @@ private slots:
     }
 
     // What a screen reader gets of the text area: its text is the page
-    // without the marks, and its name what was said last: the latest line,
-    // or after an answer the hint with the score.
+    // without the marks, each line ending with a break, under the name 本文;
+    // what is new is said a line at a time, once: each line, after an answer
+    // the hint and then the score, and the board's slots as it opens.
     void readerHearsWhatIsNew()
     {
         ChoiceWindow w;
         w.g.script("rep", {"一", "二", "三", "四", "五"});
+        QCoreApplication::processEvents();  // the opening's line, shown before the window was active
+        Heard heard(w.f);
         QAccessibleInterface* area = QAccessible::queryAccessibleInterface(w.g.ui().Lbl);
         QVERIFY(area && area->textInterface());
-        const auto said = [&] { return area->text(QAccessible::Name); };
         const auto text = [&] { return area->textInterface()->text(0, -1); };
         key(w.f, Qt::Key_1);
         const GameState& s = w.f.state();
-        QTRY_COMPARE(said(), s.MoodHint[s.StateNo] + QStringLiteral("　点数: ") + s.LblSeikaiText);
-        QCOMPARE(text(), s.MoodHint[s.StateNo]);
+        QTRY_COMPARE(heard.since(0), (QStringList{s.MoodHint[s.StateNo], QStringLiteral("点数: ") + s.LblSeikaiText}));
+        QCOMPARE(text(), s.MoodHint[s.StateNo] + "\n");
+        key(w.f, Qt::Key_R);
+        QTRY_COMPARE(heard.since(2).size(), kMoods + 1);
+        QCOMPARE(heard.since(2).back(), QStringLiteral("点数: ") + s.LblSeikaiText);
+        for (int n = 0; n < kMoods; ++n)
+            QCOMPARE(heard.since(2)[n], w.g.ui().LblRep[n]->accessibleName());
+        const int mark = heard.notes.size();
         w.g.ui().ComRep->click();
-        QTRY_COMPARE(text(), QStringLiteral("一\n二\n三\n四"));
-        QTRY_COMPARE(said(), QStringLiteral("四"));
+        QTRY_COMPARE(text(), QStringLiteral("一\n二\n三\n四\n"));
+        QTRY_COMPARE(heard.since(mark), (QStringList{"一", "二", "三", "四"}));
         w.g.click();
-        QTRY_COMPARE(text(), QStringLiteral("五"));
-        QCOMPARE(said(), QStringLiteral("五"));
+        QTRY_COMPARE(text(), QStringLiteral("五\n"));
+        QTRY_COMPARE(heard.since(mark), (QStringList{"一", "二", "三", "四", "五"}));
+        QCOMPARE(area->text(QAccessible::Name), QStringLiteral("本文"));
     }
 
-    // A screen reader reads a slot as its number and text, the score with
-    // its name, and a NUL in a line as U+FFFD, shown so as well.
+    // A screen reader reads a slot as its number and text (an empty one in
+    // words), the score with its name, and a NUL in a line as U+FFFD, shown
+    // so as well.
     void readerNames()
     {
         GameFixture g;
@@ -299,7 +330,7 @@ private slots:
         QCOMPARE(g.ui().LblRep[state]->accessibleName(), QStringLiteral("%1: %2").arg(state).arg(g.ui().Com[4]->text()));
         for (int n = 0; n < kMoods; ++n)
             if (n != state)
-                QCOMPARE(g.ui().LblRep[n]->accessibleName(), QStringLiteral("%1: ■■■").arg(n));
+                QCOMPARE(g.ui().LblRep[n]->accessibleName(), QStringLiteral("%1: 未記入").arg(n));
         for (QLabel* l : g.ui().LblSeikai)
             QCOMPARE(l->accessibleName(), QStringLiteral("点数: ") + f.state().LblSeikaiText);
     }

@@ -1,12 +1,15 @@
 // What a screen reader is told of the text area: each new line once, a new
 // page or hint as a replacement, nothing for a text that came and went
-// within one event, a NUL as U+FFFD, and an answer's score after its hint.
+// within one event, a NUL as U+FFFD, an answer's score after its hint, and
+// nothing while skipping but the page the skip stops on.
 #include "app/SpokenText.h"
 
 #include <QTest>
 
 using Change = SpokenText::Change;
-using Steps = QList<QStringList>;  // the texts shown in each event; "=N" shows the score N
+// The texts shown in each event; "=N" shows the score N, "~" marks an event
+// of skip mode.
+using Steps = QList<QStringList>;
 using Told = QList<std::optional<Change>>;
 
 Q_DECLARE_METATYPE(std::optional<Change>)
@@ -60,10 +63,20 @@ private slots:
         QTest::newRow("empty to empty") << Steps{{""}} << true << Told{nothing};
         QTest::newRow("an answer: the hint, then the score")
             << Steps{{"\r\nA▼"}, {"=5", "ひま"}} << true
-            << Told{grows(0, "A"), saying(replaces("A", "ひま"), "ひま　点数: 5")};
+            << Told{grows(0, "A"), saying(replaces("A", "ひま"), "ひま\n点数: 5")};
         QTest::newRow("a new game's score is not news")
             << Steps{{"=0", "", "\r\nA"}} << false << Told{grows(0, "A")};
         QTest::newRow("a score alone") << Steps{{"=-1"}} << true << Told{Change{{}, 0, {}, "点数: -1"}};
+        QTest::newRow("silent while skipping, then the page it stops on")
+            << Steps{{"~", "\r\nA"}, {"~", "\r\nA\r\nB▼"}, {"~", "\r\nC"}, {"\r\nC\r\nD"}, {"\r\nC\r\nD\r\nE"}}
+            << true
+            << Told{saying(grows(0, "A"), ""), saying(grows(1, "\nB"), ""), saying(replaces("A\nB", "C"), ""),
+                    saying(grows(1, "\nD"), "C\nD"), grows(3, "\nE")};
+        QTest::newRow("a skip that stops at a new script's first line")
+            << Steps{{"~", "\r\nA▼"}, {"", "\r\nB"}} << true
+            << Told{saying(grows(0, "A"), ""), replaces("A", "B")};
+        QTest::newRow("a skip into the choice phase")
+            << Steps{{"~", "\r\nA"}, {"hint", ""}} << true << Told{saying(grows(0, "A"), ""), replaces("A", "")};
         QTest::newRow("a NUL") << Steps{{QStringLiteral("\r\na") + QChar(0) + "b"}}
                                << true << Told{grows(0, QStringLiteral("a\uFFFDb"))};
     }
@@ -75,13 +88,16 @@ private slots:
         SpokenText s;
         Told got;
         for (const QStringList& event : events) {
+            bool skipping = false;
             for (const QString& shown : event) {
-                if (shown.startsWith('='))
+                if (shown == "~")
+                    skipping = true;
+                else if (shown.startsWith('='))
                     s.showScore(shown.mid(1));
                 else
                     s.show(shown);
             }
-            got << s.take(answerPhase);
+            got << s.take(answerPhase, skipping);
         }
         QCOMPARE(got, told);
         QVERIFY(!s.take(answerPhase));
@@ -95,6 +111,7 @@ private slots:
         QTest::newRow("a mark inside a line stays") << "\r\n▼A▼" << "▼A";
         QTest::newRow("a hint") << "hint" << "hint";
         QTest::newRow("NUL") << QString(QChar(0)) << QStringLiteral("\uFFFD");
+        QTest::newRow("an empty slot in a review") << "\r\nひまは ■■■。■" << "ひまは 未記入。■";
     }
     void readable()
     {

@@ -1,13 +1,52 @@
 // The toolkit adapter's rules that the pacing relies on: timers that never
 // fire at interval 0 and restart their count when the interval is set, and a
-// label whose Click follows the press for the left and right buttons only.
+// label whose Click follows the press for the left and right buttons only;
+// and the text area's painting: opaque, and paced to the screen's refresh.
 #include "app/ClickLabel.h"
+#include "app/FramePacer.h"
 #include "app/GameTimer.h"
 
 #include <QElapsedTimer>
 #include <QSignalSpy>
 #include <QTest>
 #include <algorithm>
+
+namespace {
+
+// Counts a widget's paints and keeps what the last one painted.
+class Paints : public QObject {
+public:
+    explicit Paints(QWidget* w) { w->installEventFilter(this); }
+    bool eventFilter(QObject* obj, QEvent* e) override
+    {
+        if (e->type() == QEvent::Paint) {
+            ++count;
+            if (auto* l = qobject_cast<QLabel*>(obj))
+                last = l->text();
+        }
+        return false;
+    }
+    int count = 0;
+    QString last;
+};
+
+// A window that fills its background, with the text area on it.
+struct TextWindow {
+    TextWindow()
+    {
+        QPalette pal = window.palette();
+        pal.setColor(QPalette::Window, QColor(200, 30, 30));
+        window.setPalette(pal);
+        window.setAutoFillBackground(true);
+        window.resize(400, 200);
+        label.setGeometry(20, 100, 360, 80);
+        label.setText("first");
+    }
+    QWidget window;
+    ClickLabel label{"Lbl", &window};
+};
+
+}  // namespace
 
 class TestToolkit : public QObject {
     Q_OBJECT
@@ -123,6 +162,55 @@ private slots:
         if (click)
             want << "click";
         QCOMPARE(order, want);
+    }
+
+    // A new line repaints the text area alone, not the window under it, and
+    // the text area shows the window's colour where there is no text.
+    void labelPaintsItsBackground()
+    {
+        TextWindow t;
+        t.label.setAutoFillBackground(false);
+        t.window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&t.window));
+        Paints under(&t.window), text(&t.label);
+        t.label.setText("second");
+        QTRY_COMPARE(text.count, 1);
+        QTest::qWait(50);
+        QCOMPARE(under.count, 0);
+        const QImage shot = t.window.grab().toImage();
+        QCOMPARE(shot.pixelColor(t.label.geometry().bottomRight() - QPoint(2, 2)), QColor(200, 30, 30));
+    }
+
+    // Lines faster than the screen refreshes are painted once a refresh,
+    // the newest last; a line after a pause is painted at once.
+    void paintsAtTheRefresh()
+    {
+        TextWindow t;
+        new FramePacer(&t.window);
+        t.window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&t.window));
+        QTest::qWait(100);
+        Paints p(&t.label);
+        t.label.setText("after a pause");
+        QCoreApplication::processEvents();
+        QCOMPARE(p.count, 1);
+        QCOMPARE(p.last, QStringLiteral("after a pause"));
+
+        QElapsedTimer clock;
+        clock.start();
+        int lines = 0;
+        while (clock.elapsed() < 200) {
+            t.label.setText(QString::number(++lines));
+            QTest::qWait(1);
+        }
+        const qint64 ms = clock.elapsed();
+        QTest::qWait(100);
+        const double hz = t.window.screen()->refreshRate() >= 20 ? t.window.screen()->refreshRate() : 60;
+        QVERIFY2(p.count - 1 <= ms * hz / 1000 + 2, qPrintable(QStringLiteral("%1 paints for %2 lines in %3 ms")
+                                                                 .arg(p.count - 1).arg(lines).arg(ms)));
+        QVERIFY(p.count > 2);
+        QCOMPARE(p.last, QString::number(lines));
+        QCOMPARE(t.label.text(), QString::number(lines));  // the text itself at once
     }
 
     void labelIsPlainText()

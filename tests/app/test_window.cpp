@@ -104,7 +104,7 @@ private slots:
         QCOMPARE(int(g.ui().LblRep.size()), 10);
         QCOMPARE(int(g.ui().ComRepSee.size()), 2);
         QCOMPARE(int(g.ui().LblSeikai.size()), 2);
-        for (const char* name : {"Lbl", "Pic", "PicCom", "PicRepBak", "ComRep", "E", "TimSay", "TimMokero",
+        for (const char* name : {"Lbl", "Pic", "PicCom", "PicRepBak", "ComRep", "TimSay", "TimMokero",
                                  "BgmTim", "Com(0)", "Com(9)", "PicRep(9)", "LblRep(7)", "ComRepSee(1)",
                                  "LblSeikai(0)"})
             QVERIFY2(f.findChild<QObject*>(name), name);

@@ -5,10 +5,12 @@
 // resize nested in its own layout kept to a bound). The keyboard driver is
 // tested in the window (test_keys_window), where its keys meet the panels.
 #include "app/Announcer.h"
-#include "app/Layout.h"
+#include "core/Layout.h"
 #include "app/StartUp.h"
 #include "app/WindowPlacement.h"
+#include "script/Story.h"
 
+#include <QAccessible>
 #include <QElapsedTimer>
 #include <QScreen>
 #include <QTest>
@@ -74,33 +76,55 @@ private slots:
         QCOMPARE(heard.activations, activations);
     }
 
-    // The changes of one event are told together once it is over, and
-    // whether a score is news is asked then, not when it was shown: the
-    // choice phase may begin in the same handler.
+    // The changes of one event are told together once it is over and said a
+    // line at a time, the score after them; whether a score is news is asked
+    // then, not when it was shown: the choice phase may begin in the same
+    // handler. The board's slots are said in order, an empty one in words.
     void announcerTellsOnceAfterTheEvent()
     {
+        QWidget window;
+        window.show();
+        window.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
         QList<SpokenText::Change> told;
         QStringList now;
         bool answerPhase = false;
-        Announcer announcer([&](const SpokenText::Change& c, const QString& text) {
-                                told << c;
-                                now << text;
-                            },
-                            [&] { return answerPhase; }, nullptr);
+        Announcer announcer(
+            &window,
+            [&](const SpokenText::Change& c, const QString& text) {
+                told << c;
+                now << text;
+            },
+            [&] { return answerPhase; }, [] { return false; });
+        const auto said = [&] {
+            QStringList names;
+            for (QObject* o : window.findChild<QWidget*>(QStringLiteral("announcements"))->children())
+                names << QAccessible::queryAccessibleInterface(o)->text(QAccessible::Name);
+            return names;
+        };
         announcer.textShown(QStringLiteral("\r\nA"));
         announcer.textShown(QStringLiteral("\r\nA\r\nB▼"));
         announcer.scoreShown(QStringLiteral("10"));
         answerPhase = true;
-        QVERIFY(told.isEmpty());
+        QVERIFY(told.isEmpty() && said().isEmpty());
         QTRY_COMPARE(told.size(), 1);
         QCOMPARE(told[0].inserted, QStringLiteral("A\nB"));
-        QCOMPARE(told[0].said, QStringLiteral("A\nB　点数: 10"));
         QCOMPARE(now, QStringList{QStringLiteral("A\nB")});
+        QCOMPARE(said(), (QStringList{"A", "B", "点数: 10"}));
 
         answerPhase = false;
         announcer.scoreShown(QStringLiteral("0"));  // a new game's score
         QTest::qWait(20);
         QCOMPARE(told.size(), 1);
+
+        std::array<QString, kMoods> shown;
+        shown.fill(story::kEmptySlot);
+        shown[3] = QStringLiteral("ごめんなさい");
+        announcer.boardShown(shown, QStringLiteral("5"));
+        QStringList board;
+        for (int n = 0; n < kMoods; ++n)
+            board << QStringLiteral("%1: %2").arg(n).arg(n == 3 ? "ごめんなさい" : "未記入");
+        QTRY_COMPARE(said().mid(3), board + QStringList{"点数: 5"});
     }
 
     void placementFromTheHeight()

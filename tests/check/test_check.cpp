@@ -77,12 +77,39 @@ Files playable()
     return f;
 }
 
+// The playable folder as a Windows author may send it: every name in other
+// capitals, a script saved as UTF-8, a jump with backslashes, a novel's
+// paragraph as one line, lines that look like directives and a picture of
+// transparent pixels. As a change to the playable folder: its files go.
+Files fromWindows()
+{
+    Files f;
+    for (const QString& name : playable().keys())
+        f[name] = QByteArray();
+    f["TXT/OPN.TXT"] = QByteArray("ようこそ、もけろ研究所へ。\r\n>ive setumei\r\n");  // UTF-8
+    f["TXT/Setumei.txt"] = sjis(QStringLiteral("説明します。|Tugi|＞ive rep|%1|>ive ..\\common\\intro")
+                                    .arg(QStringLiteral("吾輩は猫である。名前はまだ無い。").repeated(60)));
+    f["Common/Intro.TXT"] = sjis("はじめに|tsugi");
+    f["TXT/REP.TXT"] = sjis("点数は repten|>jdg");
+    f["TXT/End0.txt"] = sjis("合格|>end");
+    f["TXT/End1.txt"] = sjis("不合格|>end");
+    f["IMG/TTL.GIF"] = kGif;
+    for (int n = 0; n <= 9; ++n) {
+        f[QStringLiteral("IMG/%1.GIF").arg(n)] = kGif;
+        f[QStringLiteral("IMG/%1M.GIF").arg(n)] = kGif;
+    }
+    f["IMG/7.GIF"] = QByteArray(kGif).replace(0, 6, "GIF89a").insert(25, QByteArray::fromHex("21f9040100000000"));
+    f["BGM.WAV"] = wav(1600);
+    return f;
+}
+
 void writeFolder(const QString& root, const Files& files)
 {
     for (auto it = files.begin(); it != files.end(); ++it) {
         const QString path = QDir(root).filePath(it.key());
         if (it.value().isNull()) {
             QFile::remove(path);
+            QDir().rmdir(QFileInfo(path).path());  // once empty: "txt" beside "TXT" hides it
             continue;
         }
         QDir().mkpath(QFileInfo(path).path());
@@ -151,6 +178,23 @@ private slots:
         QTest::newRow("backslashes in a jump name")
             << Files{{"txt/opn.txt", sjis("a|>ive ..\\common\\intro")}, {"common/Intro.txt", sjis("x")}}
             << QStringList{"txt/opn.txt:2 warning: out", "txt/opn.txt:2 warning: '\\' taken as a folder separator, in another case"};
+        QTest::newRow("a folder from Windows, every new finding in one run")
+            << fromWindows()
+            << QStringList{"BGM.WAV:0 warning: another case",
+                           "Common/Intro.TXT:2 warning: looks like \"tugi\"",
+                           "IMG/7.GIF:0 warning: fully transparent",
+                           "IMG/TTL.GIF:0 warning: so are 20 other pictures",
+                           "TXT/End0.txt:0 warning: another case",
+                           "TXT/End1.txt:0 warning: another case",
+                           "TXT/OPN.TXT:0 written in UTF-8",
+                           "TXT/OPN.TXT:0 warning: another case",
+                           "TXT/OPN.TXT:2 warning: \">ive setumei\": found only",
+                           "TXT/REP.TXT:0 warning: another case",
+                           "TXT/Setumei.txt:2 warning: looks like \"tugi\"",
+                           "TXT/Setumei.txt:3 warning: looks like \">ive\"",
+                           "TXT/Setumei.txt:4 the rest of the line is cut off",
+                           "TXT/Setumei.txt:5 warning: out of the txt folder",
+                           "TXT/Setumei.txt:5 warning: '\\' taken as a folder separator"};
         QTest::newRow("invalid byte")
             << Files{{"txt/opn.txt", sjis("よし|ab").replace("ab", "a\x85\x40")}}
             << QStringList{"txt/opn.txt:2 0x85"};
@@ -163,9 +207,31 @@ private slots:
             << Files{{"txt/end0.txt", sjis("合格|>end||おまけ")}} << QStringList{"txt/end0.txt:4 never"};
         QTest::newRow("lines after an end line")
             << Files{{"txt/opn.txt", sjis("a|tugi|b")}} << QStringList{"txt/opn.txt:3 never"};
-        QTest::newRow("directive written as text")
-            << Files{{"txt/end1.txt", sjis("残念|　>end")}, {"txt/end0.txt", sjis("合格|>END")}}
-            << QStringList{"txt/end0.txt:2 looks", "txt/end1.txt:2 looks"};
+        QTest::newRow("directive written as text: blanks, capitals, full width, one letter off")
+            << Files{{"txt/end1.txt", sjis("残念|　>end")},
+                     {"txt/end0.txt", sjis("合格|>END")},
+                     {"txt/opn.txt", sjis("a|Tugi|tsugi|＞ive setumei|>ibe setumei|tug of war|b")}}
+            << QStringList{"txt/end0.txt:2 warning: looks like \">end\"", "txt/end1.txt:2 warning: looks like \">end\"",
+                           "txt/opn.txt:2 warning: looks like \"tugi\"", "txt/opn.txt:3 warning: looks like \"tugi\"",
+                           "txt/opn.txt:4 warning: looks like \">ive\"", "txt/opn.txt:5 warning: looks like \">ive\""};
+        QTest::newRow("a novel's paragraph as one line")
+            << Files{{"txt/opn.txt", sjis(QStringLiteral("吾輩は猫である。名前はまだ無い。").repeated(60))}}
+            << QStringList{"txt/opn.txt:1 the rest of the line is cut off"};
+        QTest::newRow("a page taller than the text area, of lines that fit")
+            << Files{{"txt/opn.txt", sjis(QStringLiteral("|%1|%1|%1|%1").arg(QString(140, u'あ')))}}
+            << QStringList{"txt/opn.txt:5 the page that ends here"};
+        QTest::newRow("script saved as UTF-8: one finding, not one a byte")
+            << Files{{"txt/opn.txt", QByteArray("ようこそ\r\n研究所へ\r\n")}}
+            << QStringList{"txt/opn.txt:0 written in UTF-8; the game reads Shift_JIS"};
+        QTest::newRow("UTF-8 with a byte order mark and LF line ends")
+            << Files{{"txt/opn.txt", QByteArray("\xef\xbb\xbfようこそ\n研究所へ\n")}}
+            << QStringList{"txt/opn.txt:0 written in UTF-8, with a byte order mark", "txt/opn.txt:1 lone LF"};
+        QTest::newRow("script saved as UTF-16")
+            << Files{{"txt/opn.txt", QByteArray("\xff\xfe") + QByteArray::fromRawData(reinterpret_cast<const char*>(u"よう\r\nこそ\r\n"), 16)}}
+            << QStringList{"txt/opn.txt:0 written in UTF-16"};
+        QTest::newRow("Shift_JIS after a byte order mark")
+            << Files{{"txt/end0.txt", QByteArray("\xef\xbb\xbf") + sjis(">end")}}
+            << QStringList{"txt/end0.txt:1 byte order mark"};
         QTest::newRow("\">game\" is shown, not obeyed")
             << Files{{"txt/opn.txt", sjis("a|>game start")}} << QStringList{"txt/opn.txt:2 shows"};
         QTest::newRow("script that jumps to itself at once")
@@ -190,6 +256,9 @@ private slots:
         QTest::newRow("picture larger than the game shows")
             << Files{{"img/ttl.gif", gifClaiming(60000, 60000)}, {"img/4.gif", gifClaiming(8192, 8192)}}
             << QStringList{"img/4.gif:0 more than its", "img/ttl.gif:0 60000 x 60000"};
+        QTest::newRow("picture of transparent pixels only")
+            << Files{{"img/7.gif", QByteArray(kGif).replace(0, 6, "GIF89a").insert(25, QByteArray::fromHex("21f90401000000" "00"))}}
+            << QStringList{"img/7.gif:0 warning: fully transparent"};
         QTest::newRow("first image cannot be decoded")
             << Files{{"img/2.gif", QByteArray(kGif).replace(35, 1, "\xff")}} << QStringList{"img/2.gif:0 first image"};
     }
@@ -227,7 +296,8 @@ private slots:
         QTest::addColumn<QString>("folder");
         QTest::addColumn<int>("exitCode");
         QTest::addColumn<QStringList>("places");
-        QTest::newRow("bundled data") << QStringLiteral(DATA_DIR) << 0 << QStringList{};
+        QTest::addColumn<QString>("error");  // what stderr says, for status 2
+        QTest::newRow("bundled data") << QStringLiteral(DATA_DIR) << 0 << QStringList{} << QString();
         QTest::newRow("broken fixture")
             << QStringLiteral(BROKEN_DIR) << 1
             << QStringList{"bgm.wav:0",      "img/0m.gif:0",   "img/1m.gif:0",   "img/2m.gif:0",
@@ -235,22 +305,32 @@ private slots:
                            "img/7m.gif:0",   "img/8m.gif:0",   "img/9m.gif:0",   "img/ttl.gif:0",
                            "txt/end0.txt:0", "txt/end1.txt:0", "txt/end1.txt:0", "txt/lost.txt:0",
                            "txt/opn.txt:3",  "txt/opn.txt:4",  "txt/opn.txt:6",  "txt/rep.txt:2",
-                           "txt/side.txt:1"};
-        QTest::newRow("no such folder") << QStringLiteral(BROKEN_DIR "/nowhere") << 2 << QStringList{};
+                           "txt/side.txt:1"}
+            << QString();
+        QTest::newRow("no such folder")
+            << QStringLiteral(BROKEN_DIR "/nowhere") << 2 << QStringList{} << QStringLiteral("no such folder");
+        QTest::newRow("the txt folder instead of its data folder")
+            << QStringLiteral(BROKEN_DIR "/txt/") << 2 << QStringList{}
+            << QStringLiteral("txt/ is the data folder's txt folder: give the data folder that holds it, " BROKEN_DIR "\n");
+        QTest::newRow("an unknown option") << QStringLiteral("-x") << 2 << QStringList{}
+                                           << QStringLiteral("mokero-check: unknown option '-x'\n");
     }
     void command()
     {
         QFETCH(QString, folder);
         QFETCH(int, exitCode);
         QFETCH(QStringList, places);
+        QFETCH(QString, error);
         QProcess p;
         p.start(QStringLiteral(MOKERO_CHECK), {folder});
         QVERIFY(p.waitForFinished(30000));
         QCOMPARE(p.exitStatus(), QProcess::NormalExit);
         const QString out = QString::fromUtf8(p.readAllStandardOutput());
         QCOMPARE(p.exitCode(), exitCode);
-        if (exitCode == 2)
-            QVERIFY(!p.readAllStandardError().isEmpty());
+        if (exitCode == 2) {
+            const QString said = QString::fromUtf8(p.readAllStandardError());
+            QVERIFY2(said.contains(error), qPrintable(said));
+        }
 
         // Every line is "FOLDER/file:line: message".
         const QRegularExpression form(QStringLiteral("^%1/(.+):(\\d+): \\S.*$")
@@ -304,5 +384,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestCheck)
+QTEST_MAIN(TestCheck)
 #include "test_check.moc"

@@ -1,8 +1,9 @@
 #!/usr/bin/env python3
 """The real game's command line: --help and --version answer without a
 display, a wrong option is one line and status 2, a session with no display
-is one line and status 1, and --data DIR plays DIR. The checker's --help names
-the game's --data option.
+is one line and status 1, and --data DIR plays DIR, also with the names a
+folder from Windows has, and --start NAME begins there. The checker's --help
+names the game's --data option.
 
 usage: command_line.py MOKERO MOKERO_CHECK
 """
@@ -15,7 +16,7 @@ import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import e2e  # noqa: E402
-from e2e import TITLE, Display, Game, generated_data, near  # noqa: E402
+from e2e import STATES, TITLE, Display, Game, generated_data, near  # noqa: E402
 
 failures = []
 
@@ -45,6 +46,7 @@ CASES = [
     (["--data"], {}, 2, "", "--data needs a folder"),
     (["--data", "/nonexistent folder"], {}, 2, "", "/nonexistent folder"),
     (["story"], {}, 2, "", "unexpected argument 'story'"),
+    (["--start"], {}, 2, "", "--start needs a script name"),
     ([], {}, 1, "", "needs a graphical desktop"),
     ([], {"DISPLAY": unused_display()}, 1, "", "needs a graphical desktop"),
 ]
@@ -83,27 +85,49 @@ def _fail(msg):
     raise CaseFailed(msg)
 
 
+def windows_names(data):
+    """The folder as written on Windows: every name in capitals, no opening."""
+    for sub in ("txt", "img"):
+        for name in os.listdir(os.path.join(data, sub)):
+            os.rename(os.path.join(data, sub, name), os.path.join(data, sub, name.upper()))
+        os.rename(os.path.join(data, sub), os.path.join(data, sub.upper()))
+    os.rename(os.path.join(data, "bgm.wav"), os.path.join(data, "BGM.WAV"))
+    os.remove(os.path.join(data, "TXT", "OPN.TXT"))
+    return data
+
+
 def run_data_option(mokero, tmp):
-    """A program folder with no data beside it plays the folder --data names."""
+    """A program folder with no data beside it plays the folder --data names;
+    one with Windows' capitals plays too, and --start begins at the named
+    script (its opening is gone: starting it would open a message box)."""
     folder = os.path.join(tmp, "bare program")
     os.makedirs(folder)
     exe = shutil.copy2(mokero, folder)
     data = generated_data(os.path.join(tmp, "my story"))
+    windows = windows_names(generated_data(os.path.join(tmp, "from windows")))
+    # end0's first line names mood 8, whose picture then shows.
+    for what, args, picture in (
+            ("--data", ["--data", data], TITLE),
+            ("--data with Windows names, --start end0", ["--data", windows, "--start", "end0"], STATES[8])):
+        play_data(exe, args, what, picture, tmp)
+
+
+def play_data(exe, args, what, picture, tmp):
     display = Display()
     game = None
     try:
-        game = Game(display, exe, argv=[exe, "--data", data], cwd="/")
+        game = Game(display, exe, argv=[exe] + args, cwd="/")
         time.sleep(0.5)
         seen = game.pixel(game.shot(os.path.join(tmp, "data.png")), 2, 2)
-        if not near(seen, TITLE):
-            failures.append("--data: the title picture of the given folder is not shown: %s" % (seen,))
+        if not near(seen, picture):
+            failures.append("%s: %s is shown instead of %s" % (what, seen, picture))
         if len(game.windows()) != 1:
-            failures.append("--data: a message box opened: the given folder's opening was not found")
+            failures.append("%s: a message box opened: the first script was not found" % what)
         if not game.alive():
-            raise CaseFailed("--data: the game ended by itself (status %s):\n%s"
-                             % (game.proc.returncode, game.output()))
+            raise CaseFailed("%s: the game ended by itself (status %s):\n%s"
+                             % (what, game.proc.returncode, game.output()))
         if game.quit() != 0:
-            failures.append("--data: closing the window did not end the game cleanly:\n" + game.output())
+            failures.append("%s: closing the window did not end the game cleanly:\n%s" % (what, game.output()))
     except CaseFailed as e:
         failures.append(str(e))
     finally:

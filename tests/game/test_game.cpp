@@ -58,6 +58,25 @@ class TestGame : public QObject {
     Q_OBJECT
 
 private slots:
+    // An author's --start: the first new game begins at the named script,
+    // with the score and slots of any new game, and ">end" then starts the
+    // opening as always.
+    void firstGameStartsAtTheNamedScript()
+    {
+        EngineFixture g;
+        writePictures(g);
+        g.script("opn", {"Welcome"});
+        g.script("end0", {"Passed", ">end"});
+        Game& game = g.game();
+        game.startAt(QStringLiteral("end0"));
+        game.FormActivate();
+        QCOMPARE(g.shown(), QStringLiteral("|Passed▼"));
+        QCOMPARE(game.state.Score, short(0));
+        QCOMPARE(slotTexts(game), QStringList(kMoods, kUnanswered));
+        g.click();
+        QCOMPARE(g.shown(), QStringLiteral("|Welcome▼"));
+    }
+
     // The scoring table and the clamp, for an answer in state 3. The slot
     // holds "■■■" (-1) or a mood; the answer is a mood index.
     void scoring_data()

@@ -10,13 +10,20 @@ It runs as from a console, over ssh -X or in CI, with no D-Bus session bus
 (where libdbus would start one and write its address files), or with
 --session-bus as in a desktop session, with a bus of its own.
 
-usage: writes_nothing.py MOKERO [--session-bus]
+With --pulse the music plays through libpulse, which left to itself makes a
+cookie in the home folder and a folder for a server it cannot find: with a
+session bus a PulseAudio server of the test's own runs where a desktop's
+runs (in $XDG_RUNTIME_DIR/pulse) and the game's stream must reach it;
+without one no server of the user's own is there to find.
+
+usage: writes_nothing.py MOKERO [--session-bus] [--pulse]
 """
 import os
 import shutil
 import subprocess
 import sys
 import tempfile
+import time
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, HERE)
@@ -55,18 +62,49 @@ def session_bus(env, folder):
     return bus, address
 
 
+def pulse_server(runtime, home):
+    """A PulseAudio daemon with a null sink, its socket in RUNTIME/native and
+    its own files in HOME; ready once pactl reaches it."""
+    env = dict(os.environ, HOME=home, XDG_CONFIG_HOME=home, PULSE_RUNTIME_PATH=runtime,
+               PULSE_STATE_PATH=os.path.join(home, "state"))
+    env.pop("PULSE_SERVER", None)
+    server = subprocess.Popen(["pulseaudio", "-n", "--daemonize=no", "--exit-idle-time=-1", "--use-pid-file=no",
+                               "--realtime=no", "--high-priority=no", "--log-level=error",
+                               "--load=module-native-protocol-unix auth-anonymous=1",
+                               "--load=module-null-sink sink_name=mokero_test"],
+                              env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    deadline = time.time() + 15
+    while time.time() < deadline and server.poll() is None:
+        if pactl(runtime, home, "info") is not None:
+            return server
+        time.sleep(0.05)
+    server.kill()
+    server.wait()
+    raise hostile.CaseFailed("the PulseAudio daemon did not start")
+
+
+def pactl(runtime, home, *args):
+    """pactl on the server, its own libpulse's files kept in the server's HOME."""
+    env = dict(os.environ, HOME=home, XDG_CONFIG_HOME=home)
+    r = subprocess.run(["pactl", "--server=unix:" + os.path.join(runtime, "native")] + list(args),
+                       env=env, stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, timeout=10)
+    return r.stdout.decode() if r.returncode == 0 else None
+
+
 def main():
     mokero = sys.argv[1]
-    with_bus = sys.argv[2:] == ["--session-bus"]
+    with_bus = "--session-bus" in sys.argv[2:]
+    with_pulse = "--pulse" in sys.argv[2:]
     # Without dbus-launch nothing would start a bus, and the case would not
     # show whether the game asks for one.
     need = "dbus-daemon" if with_bus else "dbus-launch"
-    if not shutil.which(need):
-        print("FAIL: %s is missing (tools/setup-debian.sh installs it)" % need)
-        return 1
+    for tool in [need] + (["pulseaudio", "pactl"] if with_pulse else []):
+        if not shutil.which(tool):
+            print("FAIL: %s is missing (tools/setup-debian.sh installs it)" % tool)
+            return 1
     base = tempfile.mkdtemp(prefix="mokero-writes-")
     shots = tempfile.mkdtemp(prefix="mokero-writes-shots-")
-    display = game = bus = None
+    display = game = bus = server = None
     try:
         folder = install(mokero, generated_data(os.path.join(base, "made")), os.path.join(base, "program"))
         shutil.rmtree(os.path.join(base, "made"))
@@ -83,11 +121,22 @@ def main():
         if with_bus:
             os.makedirs(os.path.join(base, "bus"))
             bus, env["DBUS_SESSION_BUS_ADDRESS"] = session_bus(env, os.path.join(base, "bus"))
+        if with_pulse:
+            for var in ("PULSE_SERVER", "PULSE_COOKIE", "PULSE_RUNTIME_PATH", "PULSE_CLIENTCONFIG", "AUDIODEV"):
+                env.pop(var, None)
+            env["SDL_AUDIODRIVER"] = "pulseaudio"
+            if with_bus:
+                runtime = os.path.join(roots["XDG_RUNTIME_DIR"], "pulse")
+                server_home = os.path.join(base, "server-home")
+                os.makedirs(runtime, mode=0o700)
+                os.makedirs(server_home)
+                server = pulse_server(runtime, server_home)
         before = {name: listing(path) for name, path in roots.items()}
 
         game = Game(display, os.path.join(folder, "mokero"), env=env, cwd=roots["working folder"])
         case = hostile.Case("writes nothing")
         hostile.tour(game, shots, case, rss_limit=10 ** 6)
+        streams = pactl(runtime, server_home, "list", "short", "sink-inputs") if server else None
         status = game.quit()
         if status != 0:
             print("FAIL: closing the window did not end the game cleanly (status %s):\n%s"
@@ -105,8 +154,12 @@ def main():
         if changes:
             print("FAIL: the game wrote into its folders:\n  " + "\n  ".join(changes))
             return 1
-        print("1 passed, 0 failed: nothing written in %s (%s)"
-              % (", ".join(roots), "with a session bus" if with_bus else "no session bus"))
+        if server and not (streams or "").strip():
+            print("FAIL: the music did not reach the PulseAudio server:\n%s" % game.output())
+            return 1
+        print("1 passed, 0 failed: nothing written in %s (%s%s)"
+              % (", ".join(roots), "with a session bus" if with_bus else "no session bus",
+                 ", through PulseAudio" if with_pulse else ""))
         return 0
     except hostile.CaseFailed as e:
         print("FAIL:", e)
@@ -119,6 +172,9 @@ def main():
         if bus:
             bus.terminate()
             bus.wait()
+        if server:
+            server.terminate()
+            server.wait()
         shutil.rmtree(base, ignore_errors=True)
         shutil.rmtree(shots, ignore_errors=True)
 

@@ -10,6 +10,7 @@ game tells a screen reader is heard through the bus's events.
 usage: keys.py MOKERO CASE   (CASE: pages, choice or mute)
 """
 import os
+import re
 import shutil
 import subprocess
 import sys
@@ -43,7 +44,7 @@ class Bus:
         self.events = []
         self.listener = Atspi.EventListener.new(self._heard)
         for kind in ("object:text-changed:insert", "object:property-change:accessible-name",
-                     "object:state-changed:focused"):
+                     "object:state-changed:focused", "object:state-changed:showing"):
             self.listener.register(kind)
         self.app = None
 
@@ -51,6 +52,8 @@ class Bus:
         # The name as it is now: this Qt sends the object, not its new name.
         try:
             name, what = ev.source.get_name(), ev.source.get_description()
+            if ev.type.startswith("object:state-changed:showing"):
+                what = ev.source.get_role_name() if ev.detail1 else None
         except GLib.Error:
             name = what = None
         data = ev.any_data if isinstance(ev.any_data, str) else None
@@ -116,7 +119,11 @@ class Bus:
 
     # ---- what the game shows ----
     def text(self):
-        return Atspi.Text.get_text(self.text_area(), 0, -1)
+        """The page as a reader gets it, each line ending with a break."""
+        text = Atspi.Text.get_text(self.text_area(), 0, -1)
+        if text and not text.endswith("\n"):
+            fail("the text area's text does not end with a line break: %r" % text)
+        return text[:-1]
 
     def showing(self, name):
         node = self.text_area() if name == TEXT_AREA else self.named(name)
@@ -134,15 +141,13 @@ class Bus:
     # ---- what the game told ----
     def inserted(self, since=0):
         """The lines added to the text area."""
-        return [d.lstrip("\n") for t, _, w, d in self.events[since:]
+        return [d.strip("\n") for t, _, w, d in self.events[since:]
                 if t == "object:text-changed:insert" and w == TEXT_AREA]
 
     def said(self, since=0):
-        """How often the text area said something new, as its new name (this
-        Qt sends no text with the event: the name is read when it is heard,
-        and may be a later one)."""
+        """What the game had a reader say: the notifications shown."""
         return [n for t, n, w, _ in self.events[since:]
-                if t == "object:property-change:accessible-name" and w == TEXT_AREA]
+                if t.startswith("object:state-changed:showing") and w == "notification"]
 
     def names(self, since=0):
         """The new names of everything else."""
@@ -199,8 +204,8 @@ CHOICE_OPENING = ["一行目", "二行目", "三行目", "四行目", "研究所
 
 
 def case_choice(bus, keys, data):
-    """Lines told once each, a NUL as U+FFFD; answers by digits as the buttons stand; the board by R;
-    submission through Tab and Enter; the score and the hint told."""
+    """Lines told once each, a NUL as U+FFFD; answers by digits as the buttons stand; the board by R,
+    its slots and score said; submission through Tab and Enter; the score and the hint told."""
     # The first page comes before the game has asked the bus who listens;
     # the second is the one heard.
     bus.wait("the opening's first page", lambda: bus.text() == "\n".join(CHOICE_OPENING[:4]))
@@ -212,8 +217,9 @@ def case_choice(bus, keys, data):
     shown = [l.replace("\0", "\ufffd") for l in lines]
     if bus.inserted(mark) != shown:
         fail("the lines were not added once each: %r" % bus.inserted(mark))
-    if len(bus.said(mark)) != len(shown) or bus.text_area().get_name() != shown[-1]:
-        fail("the lines were not said once each: %r, now %r" % (bus.said(mark), bus.text_area().get_name()))
+    if bus.said(mark) != shown or bus.text_area().get_name() != TEXT_AREA:
+        fail("the lines were not said once each: %r, the text area named %r"
+             % (bus.said(mark), bus.text_area().get_name()))
 
     keys.press("Return")  # the page end: the script ends
     bus.wait("the choice panel", lambda: bus.showing("PicCom"))
@@ -235,15 +241,24 @@ def case_choice(bus, keys, data):
         hint = bus.wait("the hint told after %s" % key, lambda: bus.inserted(mark))
         if hint[-1] != bus.text() or not hint[-1]:
             fail("the hint told (%r) is not the one shown (%r)" % (hint, bus.text()))
-        said = bus.wait("the hint and the score said after %s" % key, lambda: bus.said(mark))
-        if len(said) != 1 or bus.text_area().get_name() != hint[-1] + "　" + scores[-1]:
-            fail("after %s the text area said %r" % (key, bus.text_area().get_name()))
-        print("%s: %s, %s" % (key, caption, bus.text_area().get_name()))
+        said = bus.wait("the hint and the score said after %s" % key, lambda: len(bus.said(mark)) >= 2 and bus.said(mark))
+        bus.pump(0.3)
+        if bus.said(mark) != [hint[-1], scores[-1]]:
+            fail("after %s the game said %r" % (key, bus.said(mark)))
+        print("%s: %s, %s" % (key, caption, " / ".join(said)))
 
     for want in (True, False):
+        mark = len(bus.events)
         keys.press("r")
         bus.wait("the board %s by R" % ("shown" if want else "hidden"),
                  lambda: bus.showing("PicRepBak") == want)
+        if want:
+            said = bus.wait("the board said", lambda: len(bus.said(mark)) >= 11 and bus.said(mark))
+            slots = sorted(n for n in (l.get_name() for l in bus.children(bus.named("PicRepBak"), "label"))
+                           if re.match(r"\d: ", n))
+            # Two answers: eight slots or more are empty, and said in words.
+            if said != slots + [scores[-1]] or sum(s.endswith(": 未記入") for s in said) < 8:
+                fail("the board was said as %r, its slots read %r" % (said, slots))
     keys.press("r", "Tab")
     bus.wait("提出 focused by Tab", lambda: bus.focused() == "提出")
     mark = len(bus.events)

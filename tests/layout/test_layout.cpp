@@ -1,7 +1,7 @@
 // The layout arithmetic: the window's width from its height (rounding and
 // tall screens), the base font size, and controls that meet on the grid
 // meeting on the screen.
-#include "app/Layout.h"
+#include "core/Layout.h"
 
 #include <QTest>
 

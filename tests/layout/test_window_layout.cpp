@@ -4,7 +4,7 @@
 // this once per screen; each run checks the expectations of its screen.
 #include "GameFixture.h"
 #include "GifWriter.h"
-#include "app/Layout.h"
+#include "core/Layout.h"
 
 #include <QGuiApplication>
 #include <QScreen>
@@ -317,7 +317,7 @@ private slots:
         g.raw(QStringLiteral("img/3m.gif"), testgif::encode({testgif::solid(QSize(4, 4), Qt::black)}));
         fom.FormResize();
         QCOMPARE(centreOf(g.ui().PicRep[3]), QColor(Qt::black));
-        QCOMPARE(fom.state().EPicture.image().pixelColor(0, 0), thumbColour(9));
+        QCOMPARE(fom.game().pictures().E().image().pixelColor(0, 0), thumbColour(9));
     }
 
     // A thumbnail that cannot be loaded leaves its slot blank; every other

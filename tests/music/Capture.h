@@ -43,6 +43,34 @@ inline std::int16_t sample(const QByteArray& bytes, qsizetype frame, int channel
 
 inline qsizetype frames(const QByteArray& bytes) { return bytes.size() / kFrameBytes; }
 
+// The first frame that is not silence, or -1.
+inline qsizetype firstSound(const QByteArray& capture)
+{
+    for (qsizetype k = 0; k < frames(capture); ++k)
+        if (sample(capture, k, 0) != 0 || sample(capture, k, 1) != 0)
+            return k;
+    return -1;
+}
+
+// The runs of silence of at least `least` frames from `from` on, as
+// [begin, end) in frames; the last may run to the end of the capture.
+inline QList<std::pair<qsizetype, qsizetype>> silences(const QByteArray& capture, qsizetype from, qsizetype least)
+{
+    QList<std::pair<qsizetype, qsizetype>> out;
+    qsizetype begin = -1;
+    for (qsizetype k = from; k <= frames(capture); ++k) {
+        const bool quiet = k < frames(capture) && sample(capture, k, 0) == 0 && sample(capture, k, 1) == 0;
+        if (quiet && begin < 0)
+            begin = k;
+        if (!quiet && begin >= 0) {
+            if (k - begin >= least)
+                out.append({begin, k});
+            begin = -1;
+        }
+    }
+    return out;
+}
+
 // Where each copy of `part` begins in `capture`, in frames.
 inline QList<qsizetype> copiesOf(const QByteArray& part, const QByteArray& capture)
 {

@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QString>
@@ -110,6 +111,19 @@ public:
             QThread::msleep(20);
         }
         return false;
+    }
+
+    // Waits until the recording holds `frames` frames, silence or not.
+    bool waitForRecorded(const QString& file, qint64 frames) const
+    {
+        QElapsedTimer t;
+        t.start();
+        while (QFileInfo(file).size() < frames * 4) {
+            if (t.elapsed() > 10000 || recorder_.state() != QProcess::Running)
+                return false;
+            QThread::msleep(5);
+        }
+        return true;
     }
 
     void stopRecording()

@@ -365,8 +365,8 @@ private slots:
         QTest::newRow("position not told") << QByteArray("playing") << QByteArray("") << QByteArray("45714") << 0;
         QTest::newRow("length not a number") << QByteArray("playing") << QByteArray("1000") << QByteArray("45s") << 0;
         QTest::newRow("negative position") << QByteArray("playing") << QByteArray("-5") << QByteArray("45714") << 0;
-        QTest::newRow("stopped: restarted, then every tick") << QByteArray("stopped") << QByteArray("0")
-                                                            << QByteArray("45714") << 0;
+        QTest::newRow("stopped: restarted, then a short rest") << QByteArray("stopped") << QByteArray("0")
+                                                              << QByteArray("45714") << Bgm::kShortestLoopMs;
         QTest::newRow("paused") << QByteArray("paused") << QByteArray("0") << QByteArray("45714") << 0;
         QTest::newRow("no sound output") << QByteArray("not ready") << QByteArray("") << QByteArray("")
                                          << Bgm::kQuietAtMostMs;
@@ -383,8 +383,27 @@ private slots:
         mci.positionReply = position;
         mci.lengthReply = length;
         Bgm bgm(mci);
+        bgm.BgmOpen(QStringLiteral("/g/bgm.wav"));
         bgm.BgmOn = true;
         QCOMPARE(bgm.BgmTimTimer(), rest);
+    }
+
+    // The window's poll ticks before the game opens its music: what it finds
+    // then is no reason to rest, or a short file's first restart would come
+    // only at the end of that rest.
+    void noRestBeforeTheMusicIsOpened()
+    {
+        FakeAudio audio;
+        audio.mode = AudioMode::Playing;
+        audio.positionMs = 0;
+        audio.lengthMs = 200;
+        Mci mci(fakeBackend(audio));
+        Bgm bgm(mci);
+        QCOMPARE(bgm.BgmTimTimer(), 0);
+        bgm.BgmOpen(QStringLiteral("/g/bgm.wav"));
+        bgm.BgmOn = true;
+        bgm.BgmPlay();
+        QCOMPARE(bgm.BgmTimTimer(), 0);
     }
 
     // The real layer: the rest follows the back end's position and length.

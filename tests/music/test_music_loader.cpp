@@ -70,6 +70,30 @@ private slots:
         }
         QVERIFY(!loadAudioModule(empty.path()));
     }
+
+    // A module cut short, as an interrupted copy leaves it, is no back end
+    // (the loader would read past its end: a crash, not an error); whole, it
+    // is one.
+    void moduleCutShort()
+    {
+        QFile built(QStringLiteral(MOKERO_AUDIO_MODULE));
+        QVERIFY(built.open(QIODevice::ReadOnly));
+        const QByteArray whole = built.readAll();
+        QTemporaryDir dir;
+        const QString copy = dir.filePath(QStringLiteral("libmokero-audio.so"));
+        for (qsizetype cut : {qsizetype(1024), qsizetype(8192), qsizetype(20000), qsizetype(36000),
+                              whole.size() / 2, whole.size() - 1}) {
+            QFile::remove(copy);
+            QFile f(copy);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write(whole.left(cut));
+            f.close();
+            QVERIFY2(!loadAudioModule(dir.path()), qPrintable(QString::number(cut)));
+        }
+        QFile::remove(copy);
+        QVERIFY(QFile::copy(built.fileName(), copy));
+        QVERIFY(loadAudioModule(dir.path()));
+    }
 };
 
 QTEST_GUILESS_MAIN(TestMusicLoader)

@@ -96,6 +96,52 @@ private slots:
         QVERIFY2(step < 0.02, qPrintable(QStringLiteral("a step of %1 % of full scale").arg(step * 100)));
     }
 
+    // The music fades in at its very first sample, and M's mute and unmute
+    // glide as the seam does: nowhere does the sound step by more than the
+    // tone's own step, and between them the music is silent.
+    void firstPlayAndMuteGlide()
+    {
+        const QByteArray tone = tonePcm(kRate * 2, 2, kRate, 110, 0.5);
+        const QString wav = path(QStringLiteral("long.wav"));
+        QVERIFY(writeFile(wav, wavFile(tone, kRate, 2)));
+        const QString recording = path(QStringLiteral("mute.raw"));
+        QVERIFY(pulse_->record(recording));
+        // The music begins once the recording is under way: its first
+        // samples are in the capture.
+        QVERIFY(pulse_->waitForRecorded(recording, kRate / 10));
+        auto heardMs = [&] {
+            const QByteArray out = capture::readAll(recording);
+            const qsizetype first = capture::firstSound(out);
+            return first < 0 ? 0 : (capture::frames(out) - first) * 1000 / kRate;
+        };
+        {
+            Mci mci(makeSdlAudioBackend());
+            Bgm bgm(mci);
+            bgm.BgmOpen(wav);
+            bgm.BgmOn = true;
+            bgm.BgmPlay();
+            QVERIFY(capture::poll(bgm, [&] { return heardMs() > 300; }, 10000));
+            bgm.BgmMute(true);
+            const qint64 muted = heardMs();
+            QVERIFY(capture::poll(bgm, [&] { return heardMs() > muted + 400; }, 10000));
+            bgm.BgmMute(false);
+            const qint64 back = heardMs();
+            QVERIFY(capture::poll(bgm, [&] { return heardMs() > back + 300; }, 10000));
+            pulse_->stopRecording();  // before the close cuts the music off
+        }
+        const QByteArray out = capture::readAll(recording);
+        const qsizetype first = capture::firstSound(out);
+        QVERIFY(first > 0);
+        const double onset = capture::largestStep(out, first - 1, first + kRamp);
+        QVERIFY2(onset < 0.02, qPrintable(QStringLiteral("the first play steps by %1 % of full scale").arg(onset * 100)));
+        const double step = capture::largestStep(out, first - 1, capture::frames(out));
+        QVERIFY2(step < 0.02, qPrintable(QStringLiteral("a step of %1 % of full scale").arg(step * 100)));
+        // Muted for a while in the middle, and heard again after it.
+        const QList<std::pair<qsizetype, qsizetype>> silences = capture::silences(out, first, kRate / 10);
+        QVERIFY2(silences.size() == 1 && silences[0].second < capture::frames(out) - kRate / 10,
+                 qPrintable(QStringLiteral("%1 silences").arg(silences.size())));
+    }
+
     // The server dies while the music plays and is started again: the back
     // end opens a new stream on its own, and the loop is heard again within
     // a few seconds, the game's poll going on all the while.

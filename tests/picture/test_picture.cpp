@@ -97,7 +97,7 @@ private slots:
         else
             fom.game().PicDraw(4);
 
-        QCOMPARE(g.ui().E->size(), QSize(100, 50));  // E takes the natural size
+        QCOMPARE(g.game().pictures().E().size(), QSize(100, 50));  // E takes the natural size
         QCOMPARE(target->render().size(), QSize(200, 200) * qApp->devicePixelRatio());
         QCOMPARE(at(target, {50, 40}), kRed);  // would be blank if the height were not doubled twice
         QCOMPARE(at(target, {150, 40}), kBlue);
@@ -217,8 +217,8 @@ private slots:
         fom.game().PicDraw(QStringLiteral("bad"));
         QVERIFY(!g.ui().Pic->hasDrawing());
         QVERIFY(g.ui().Pic->isHidden());
-        QCOMPARE(fom.state().EPicture.image().pixelColor(0, 0), kRed);
-        QCOMPARE(g.ui().E->size(), QSize(3, 3));
+        QCOMPARE(fom.game().pictures().E().image().pixelColor(0, 0), kRed);
+        QCOMPARE(g.game().pictures().E().size(), QSize(3, 3));
 
         fom.game().PicDraw(QStringLiteral("b"));
         QVERIFY(!g.ui().Pic->isHidden());
@@ -249,7 +249,7 @@ private slots:
         writeGif(g, "3m", testgif::solid(QSize(2, 2), kBlue));
         g.ui().PicRep[3]->setGeometry(0, 0, 20, 20);
         QVERIFY(fom.game().PicRepDraw(3));
-        QCOMPARE(g.ui().E->size(), QSize(2, 2));
+        QCOMPARE(g.game().pictures().E().size(), QSize(2, 2));
         writeGif(g, "3m", testgif::solid(QSize(2, 2), kRed));
         QCOMPARE(at(g.ui().PicRep[3], {10, 10}), kBlue);
     }
@@ -307,7 +307,7 @@ private slots:
         } else {
             QCOMPARE(turns.given, endAt);
             QVERIFY(g.view.pic.isNull());
-            QCOMPARE(f.state.EPicture.size(), QSize(3, 3));
+            QCOMPARE(f.pictures().E().size(), QSize(3, 3));
         }
     }
 
@@ -351,7 +351,7 @@ private slots:
 
         QVERIFY(!fom.game().PicRepDraw(3));
         QVERIFY(!g.ui().PicRep[3]->hasDrawing());
-        QCOMPARE(fom.state().EPicture.image().pixelColor(0, 0), kRed);
+        QCOMPARE(fom.game().pictures().E().image().pixelColor(0, 0), kRed);
     }
 
     // A line naming several slots draws their pictures in increasing slot

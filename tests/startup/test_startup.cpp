@@ -69,7 +69,35 @@ private slots:
         QCOMPARE(c.error.isEmpty(), error.isEmpty());
     }
 
-    void help() { QVERIFY(commandLineHelp().contains(QStringLiteral("--data DATAFOLDER"))); }
+    // --start names the script the first game begins with; absent, nothing changes.
+    void startScript_data()
+    {
+        QTest::addColumn<Args>("args");
+        QTest::addColumn<QString>("start");
+        QTest::addColumn<QString>("error");
+        QTest::newRow("absent") << Args{"--data", "d"} << QString() << QString();
+        QTest::newRow("a name") << Args{"--data", "d", "--start", "end0"} << "end0" << QString();
+        QTest::newRow("=") << Args{"--start=end1"} << "end1" << QString();
+        QTest::newRow("the file's name") << Args{"--start", "rep.txt"} << "rep" << QString();
+        QTest::newRow("missing") << Args{"--start"} << QString() << "--start needs a script name";
+        QTest::newRow("empty") << Args{"--start="} << QString() << "--start needs a script name";
+    }
+    void startScript()
+    {
+        QFETCH(Args, args);
+        QFETCH(QString, start);
+        QFETCH(QString, error);
+        const CommandLine c = parseCommandLine(args);
+        QCOMPARE(c.action, error.isEmpty() ? CommandLine::Action::Play : CommandLine::Action::Fail);
+        QCOMPARE(c.startScript, start);
+        QVERIFY2(c.error.contains(error), qPrintable(c.error));
+    }
+
+    void help()
+    {
+        QVERIFY(commandLineHelp().contains(QStringLiteral("--data DATAFOLDER")));
+        QVERIFY(commandLineHelp().contains(QStringLiteral("--start NAME")));
+    }
 
     // A name the player can read, whatever bytes the folder's name holds.
     void shownName_data()

@@ -1,6 +1,6 @@
 // A view that only remembers what it was asked to show: the pictures drawn
-// (null when cleared), the messages, and every call in order as one line of
-// `log`. Everything else the tests read from the state record, which the
+// (null when cleared, or when a thumbnail drawn fails to decode), the
+// messages, and every call in order as one line of `log`. Everything else the tests read from the state record, which the
 // procedures write before they call the view.
 #pragma once
 
@@ -36,13 +36,15 @@ public:
     void clearPicRep(int n) override
     {
         picRep[n] = QImage();
+        picRepDrawn[n] = false;
         log << QStringLiteral("clear thumbnail %1").arg(n);
     }
     void drawPicRep(int n, const Picture& picture) override
     {
         thumbnail[n] = picture;
         if (!lazyThumbnails)
-            picRep[n] = picture.image();
+            picRep[n] = picture.image();  // null when the picture fails to decode
+        picRepDrawn[n] = true;
         log << QStringLiteral("draw thumbnail %1").arg(n);
     }
     void setTimerInterval(Timer t, int ms) override { log << QStringLiteral("interval %1 %2").arg(int(t)).arg(ms); }
@@ -58,6 +60,7 @@ public:
     QImage pic;
     std::array<QImage, kMoods> picRep;    // decoded as drawn, unless lazyThumbnails
     std::array<Picture, kMoods> thumbnail;  // as drawn
+    std::array<bool, kMoods> picRepDrawn{};
     bool lazyThumbnails = false;
     QStringList messages;
     QStringList log;
