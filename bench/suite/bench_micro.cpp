@@ -5,6 +5,7 @@
 // silent audio layer; nothing is painted except where a benchmark says so.
 #include "app/ClickLabel.h"
 #include "app/Controls.h"
+#include "DataFolder.h"
 #include "app/Fom.h"
 #include "app/GameTimer.h"
 #include "app/PicturePanel.h"
@@ -16,7 +17,6 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
-#include <QStringEncoder>
 #include <QTemporaryDir>
 #include <memory>
 
@@ -29,24 +29,17 @@ namespace {
 constexpr int kScriptLines = 20000;
 
 struct World {
-    QTemporaryDir dir;
+    DataFolder dir;
     Mci mci;
     std::unique_ptr<Fom> fom;
     Controls ui;
 };
 World* world = nullptr;
 
-void writeScript(const QString& path, const QString& line)
+// A script of one line said over and over.
+void writeScript(const DataFolder& dir, const QString& name, const QString& line)
 {
-    QStringEncoder enc("Shift_JIS");
-    QByteArray bytes;
-    const QByteArray one = enc.encode(line) + "\r\n";
-    bytes.reserve(one.size() * kScriptLines);
-    for (int i = 0; i < kScriptLines; ++i)
-        bytes += one;
-    QFile f(path);
-    f.open(QIODevice::WriteOnly);
-    f.write(bytes);
+    dir.raw(QStringLiteral("txt/") + name + ".txt", DataFolder::scriptBytes({line}).repeated(kScriptLines));
 }
 
 void settle(int ms)
@@ -174,16 +167,11 @@ int main(int argc, char** argv)
     World w;
     world = &w;
     QDir data(QStringLiteral(MOKERO_DATA_DIR));
-    QDir(w.dir.path()).mkpath(QStringLiteral("txt"));
-    QDir(w.dir.path()).mkpath(QStringLiteral("img"));
     for (const QString& name : QDir(data.filePath(QStringLiteral("img"))).entryList({QStringLiteral("*.gif")}))
         QFile::copy(data.filePath(QStringLiteral("img/") + name), w.dir.filePath(QStringLiteral("img/") + name));
-    const QString txt = w.dir.filePath(QStringLiteral("txt/"));
-    writeScript(txt + QStringLiteral("opn.txt"), QStringLiteral("研究所へようこそ。"));
-    writeScript(txt + QStringLiteral("score.txt"),
-                QStringLiteral("いまの点数は repten 点です。この調子で観察を続けましょう。"));
-    writeScript(txt + QStringLiteral("slot.txt"),
-                QStringLiteral("ごめんなさいの顔は rep3 でした。点数は repten 点です。"));
+    writeScript(w.dir, QStringLiteral("opn"), QStringLiteral("研究所へようこそ。"));
+    writeScript(w.dir, QStringLiteral("score"), QStringLiteral("いまの点数は repten 点です。この調子で観察を続けましょう。"));
+    writeScript(w.dir, QStringLiteral("slot"), QStringLiteral("ごめんなさいの顔は rep3 でした。点数は repten 点です。"));
 
     w.fom = std::make_unique<Fom>(w.dir.path(), 1u, w.mci);
     w.fom->setMessageBox([](const QString&) {});

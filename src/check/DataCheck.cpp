@@ -2,6 +2,7 @@
 
 #include "core/FileNames.h"
 #include "core/Layout.h"
+#include "music/Bgm.h"
 #include "music/SdlAudioBackend.h"
 #include "picture/GifFile.h"
 #include "script/Cp932.h"
@@ -855,8 +856,15 @@ private:
         // Asked of the game's own audio back end, on SDL's silent output:
         // what it refuses to open, the game does not play.
         QString why;
-        if (musicWouldPlay(path, &why))
+        std::int64_t ms = 0;
+        if (musicWouldPlay(path, &why, &ms)) {
+            if (ms < Bgm::kShortestLoopMs)
+                warn(file, 0,
+                     QStringLiteral("%1 ms long: music shorter than %2 ms loops with a silence after each play")
+                         .arg(ms)
+                         .arg(Bgm::kShortestLoopMs));
             return;
+        }
         add(file, 0,
             QStringLiteral("the game cannot play it%1: it needs a RIFF WAVE file with a \"fmt \" and a "
                            "\"data\" chunk, in a codec libsndfile decodes (PCM, float, A-law, mu-law, "

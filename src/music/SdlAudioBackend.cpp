@@ -31,10 +31,12 @@ constexpr int kDefaultRate = 48000;
 // buffer the music ended in is heard at the next one, so this bounds the
 // silence at a restart when the game is busy.
 constexpr int kBufferMs = 20;
-// How long the audio thread waits at the end of a play for the poll's
-// restart, which comes within a tick or two of the 1 ms poll unless the game
-// or the machine is busy; the output holds far more than this.
-constexpr auto kRestartWait = std::chrono::milliseconds(10);
+// How long the audio thread waits, within one buffer, at the ends of plays
+// for the poll's restarts, which come within a tick or two of the 1 ms poll
+// unless the game or the machine is busy. Half a buffer at most in all: the
+// buffer is due in real time, and music of a few milliseconds ends several
+// times in one.
+constexpr auto kRestartWait = std::chrono::milliseconds(kBufferMs / 2);
 // PulseAudio otherwise gets one buffer's worth of stream latency, and it and
 // the audio thread then wake about 250 times a second; with this (it grants
 // about 120 ms), about 20.
@@ -342,6 +344,7 @@ private:
             leadIn_ -= frames;
             return;
         }
+        const auto waitUntil = std::chrono::steady_clock::now() + kRestartWait;
         std::unique_lock lock(feed_);
         while (feeding_ && stream_ && done < frames) {
             done += stream_->read(out + done * format_.channels, frames - done);
@@ -355,7 +358,7 @@ private:
             // for it a little, so that the next play follows in this buffer
             // rather than after it (the server holds far more than this).
             const std::uint32_t ended = generation_;
-            restarted_.wait_for(lock, kRestartWait, [&] { return feeding_ || generation_ != ended || !stream_; });
+            restarted_.wait_until(lock, waitUntil, [&] { return feeding_ || generation_ != ended || !stream_; });
         }
         applyVolume(out, frames);
     }
@@ -411,12 +414,14 @@ private:
 
 std::unique_ptr<AudioBackend> makeSdlAudioBackend() { return std::make_unique<SdlAudioBackend>(); }
 
-bool musicWouldPlay(const QString& path, QString* why)
+bool musicWouldPlay(const QString& path, QString* why, std::int64_t* lengthMs)
 {
     SDL_SetHintWithPriority(SDL_HINT_AUDIODRIVER, "dummy", SDL_HINT_OVERRIDE);
     SDL_ClearError();
     const auto backend = makeSdlAudioBackend();
     if (backend->open(QFile::encodeName(path).toStdString())) {
+        if (lengthMs)
+            *lengthMs = backend->lengthMs().value_or(0);
         backend->close();
         return true;
     }

@@ -8,6 +8,7 @@
 #include "music/AudioBackend.h"
 
 #include <QString>
+#include <cstdint>
 #include <memory>
 
 // One at a time per process: SDL's audio is set up for the whole process.
@@ -17,5 +18,6 @@
 std::unique_ptr<AudioBackend> makeSdlAudioBackend();
 
 // Whether the back end would play the file at `path`, asked on SDL's silent
-// output; when it would not, `why` says why where it can.
-bool musicWouldPlay(const QString& path, QString* why);
+// output; when it would not, `why` says why where it can, and when it would,
+// `lengthMs` is how long one play lasts.
+bool musicWouldPlay(const QString& path, QString* why, std::int64_t* lengthMs = nullptr);

@@ -1,5 +1,6 @@
 #include "music/WavStream.h"
 
+#include <QtEndian>
 #include <SDL.h>
 #include <sndfile.h>
 #include <algorithm>
@@ -42,6 +43,8 @@ struct WavStream::Impl {
     SNDFILE* sf = nullptr;
     SF_INFO info{};
     SDL_AudioStream* convert = nullptr;
+    sf_count_t factFrames = 0;  // the fact chunk's count of frames, if any
+    sf_count_t readInPlay = 0;  // frames read since the file's start
     std::vector<float> decoded;      // one piece as libsndfile gives it
     std::vector<std::int16_t> buffer;  // the same for the converter
 
@@ -63,7 +66,40 @@ struct WavStream::Impl {
         sf = file->seek(0) ? sf_open_virtual(&io, SFM_READ, &info, file.get()) : nullptr;
         if (!sf)
             return false;
+        readInPlay = 0;
+        // A codec of blocks (ADPCM, GSM 6.10) fills its last block up; the
+        // fact chunk says where the sound ends, and libsndfile would play
+        // the filling too: up to 40 ms of noise or a held level at each
+        // end of a play.
+        const int codec = info.format & SF_FORMAT_SUBMASK;
+        const bool blocks = codec != SF_FORMAT_PCM_U8 && codec != SF_FORMAT_PCM_S8 && codec != SF_FORMAT_PCM_16
+                            && codec != SF_FORMAT_PCM_24 && codec != SF_FORMAT_PCM_32 && codec != SF_FORMAT_FLOAT
+                            && codec != SF_FORMAT_DOUBLE && codec != SF_FORMAT_ALAW && codec != SF_FORMAT_ULAW;
+        if (blocks && factFrames > 0 && factFrames < info.frames)
+            info.frames = factFrames;
         return true;
+    }
+
+    // The frame count of the file's fact chunk, looked for among the chunks
+    // before the sound data; 0 where there is none.
+    static sf_count_t factChunk(QIODevice& file)
+    {
+        const QByteArray head = file.peek(1 << 16);
+        const bool big = head.startsWith("RIFX");
+        auto u32 = [&](qsizetype at) {
+            const auto* p = reinterpret_cast<const uchar*>(head.constData() + at);
+            return big ? qFromBigEndian<quint32>(p) : qFromLittleEndian<quint32>(p);
+        };
+        for (qsizetype at = 12; at + 8 <= head.size();) {
+            const QByteArray id = head.mid(at, 4);
+            const quint32 size = u32(at + 4);
+            if (id == "fact" && size >= 4 && at + 12 <= head.size())
+                return u32(at + 8);
+            if (id == "data")
+                break;
+            at += 8 + qsizetype(size) + (size & 1);
+        }
+        return 0;
     }
 
     // The next piece of the file, as 16-bit samples in `buffer`. Read as
@@ -73,7 +109,9 @@ struct WavStream::Impl {
     // exactly; a float file's samples beyond full scale are clipped.
     sf_count_t readPiece(int frames)
     {
-        const sf_count_t got = sf ? sf_readf_float(sf, decoded.data(), frames) : 0;
+        const sf_count_t want = std::min<sf_count_t>(frames, info.frames - readInPlay);
+        const sf_count_t got = sf && want > 0 ? sf_readf_float(sf, decoded.data(), want) : 0;
+        readInPlay += std::max<sf_count_t>(got, 0);
         for (sf_count_t k = 0; k < got * info.channels; ++k)
             buffer[std::size_t(k)] = std::int16_t(std::lrint(std::clamp(decoded[std::size_t(k)] * 32768.0f, -32768.0f, 32767.0f)));
         return got;
@@ -105,6 +143,7 @@ std::unique_ptr<WavStream> WavStream::open(std::unique_ptr<QIODevice> file, Audi
     if (!isRiffWave(*file))
         return refuse(QStringLiteral("not a WAV file"));
     auto d = std::make_unique<Impl>();
+    d->factFrames = Impl::factChunk(*file);
     d->file = std::move(file);
     if (!d->openFile())
         return refuse(QString::fromUtf8(sf_strerror(nullptr)));
@@ -177,7 +216,11 @@ bool WavStream::rewind()
     fileFrames_ = 0;
     flushed_ = false;
     ended_ = false;
-    if (sf_seek(d_->sf, 0, SEEK_SET) == 0 || reopen())
+    if (d_->sf && sf_seek(d_->sf, 0, SEEK_SET) == 0) {
+        d_->readInPlay = 0;
+        return true;
+    }
+    if (reopen())
         return true;
     ended_ = true;
     return false;

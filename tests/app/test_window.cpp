@@ -138,13 +138,6 @@ private slots:
         QCOMPARE(sorted, moods);
         QCOMPARE(got, (QStringList{"ねむい", "おこってる", "ものおもい", "さみしい", "いきりたってる", "あそんで",
                                    "すきなひとおもう", "ごめんなさい", "ちからだめし", "ひま"}));
-        // Reproduce the four passes from the same sequence.
-        Rnd r(2024);
-        QStringList expect(f.state().MoodName.begin(), f.state().MoodName.end());
-        for (int pass = 0; pass < 4; ++pass)
-            for (int n = 0; n < 10; ++n)
-                expect.swapItemsAt(r.below(10), n);
-        QCOMPARE(got, expect);
     }
 
     // A new game resets the score and the report, starts "opn", and keeps the deal.

@@ -1,6 +1,7 @@
 // The data-folder checker: each fault an author can make is found at the
 // right file and line, and nothing is reported for a folder the game plays
 // without trouble; the command line keeps its exit codes and output form.
+#include "DataFolder.h"
 #include "check/DataCheck.h"
 #include "script/ScriptReader.h"
 
@@ -8,8 +9,6 @@
 #include <QFile>
 #include <QProcess>
 #include <QRegularExpression>
-#include <QStringEncoder>
-#include <QTemporaryDir>
 #include <QTest>
 
 using Files = QMap<QString, QByteArray>;  // path in the folder → bytes; null deletes
@@ -18,14 +17,7 @@ namespace {
 
 // Script text as the game stores it: Shift_JIS, every line ended by CR LF;
 // "|" separates the lines here.
-QByteArray sjis(const QString& text)
-{
-    QStringEncoder enc("Shift_JIS");
-    QByteArray out;
-    for (const QString& line : text.split(u'|'))
-        out += enc.encode(line) + "\r\n";
-    return out;
-}
+QByteArray sjis(const QString& text) { return DataFolder::scriptBytes(text.split(u'|')); }
 
 // The smallest GIF: one white pixel.
 const QByteArray kGif = QByteArray::fromHex(
@@ -103,19 +95,16 @@ Files fromWindows()
     return f;
 }
 
-void writeFolder(const QString& root, const Files& files)
+void writeFolder(const DataFolder& folder, const Files& files)
 {
     for (auto it = files.begin(); it != files.end(); ++it) {
-        const QString path = QDir(root).filePath(it.key());
         if (it.value().isNull()) {
+            const QString path = folder.filePath(it.key());
             QFile::remove(path);
             QDir().rmdir(QFileInfo(path).path());  // once empty: "txt" beside "TXT" hides it
             continue;
         }
-        QDir().mkpath(QFileInfo(path).path());
-        QFile out(path);
-        QVERIFY(out.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        out.write(it.value());
+        folder.raw(it.key(), it.value());
     }
 }
 
@@ -266,9 +255,9 @@ private slots:
     {
         QFETCH(Files, change);
         QFETCH(QStringList, expected);
-        QTemporaryDir dir;
-        writeFolder(dir.path(), playable());
-        writeFolder(dir.path(), change);
+        const DataFolder dir(DataFolder::Start::Empty);
+        writeFolder(dir, playable());
+        writeFolder(dir, change);
 
         const datacheck::Report report = datacheck::check(dir.path());
         QVERIFY(report.readable);
@@ -347,9 +336,9 @@ private slots:
     // A warning is printed as one, and leaves the exit status at 0.
     void warningsKeepExitStatus()
     {
-        QTemporaryDir dir;
-        writeFolder(dir.path(), playable());
-        writeFolder(dir.path(), {{"txt/opn.txt", sjis("a|>ive ../common/x")}, {"common/x.txt", sjis("x")}});
+        const DataFolder dir(DataFolder::Start::Empty);
+        writeFolder(dir, playable());
+        writeFolder(dir, {{"txt/opn.txt", sjis("a|>ive ../common/x")}, {"common/x.txt", sjis("x")}});
         QProcess p;
         p.start(QStringLiteral(MOKERO_CHECK), {dir.path()});
         QVERIFY(p.waitForFinished(30000));

@@ -1,6 +1,7 @@
 // The observation game driven through its handlers: scoring of answers into
 // the score and the report slots, the creature's state, the report board,
-// submission, the ending threshold, and what a new game resets and keeps.
+// submission, and what a new game resets and keeps (the judgement of the
+// score is the script engine's: test_engine).
 #include "EngineFixture.h"
 #include "GifWriter.h"
 
@@ -236,32 +237,6 @@ private slots:
             QVERIFY(g.choicePhase());
             QCOMPARE(game.state.LblText, QString());
         }
-    }
-
-    // The review's judgement: 50 or more is the good ending.
-    void endingThreshold_data()
-    {
-        QTest::addColumn<int>("score");
-        QTest::addColumn<QString>("ending");
-        QTest::newRow("50") << 50 << "good";
-        QTest::newRow("100") << 100 << "good";
-        QTest::newRow("49") << 49 << "poor";
-        QTest::newRow("-100") << -100 << "poor";
-    }
-    void endingThreshold()
-    {
-        QFETCH(int, score);
-        QFETCH(QString, ending);
-        EngineFixture g;
-        g.script("opn", {"Hello"});
-        g.script("rep", {">jdg"});
-        g.script("end0", {"good"});
-        g.script("end1", {"poor"});
-        Game& game = g.game();
-        toChoicePhase(g);
-        game.state.Score = short(score);
-        game.ComRepClick();
-        QCOMPARE(g.shown(), "|" + ending + "▼");
     }
 
     // ">end" starts a new game: score, score labels and slots reset; the

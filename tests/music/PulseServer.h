@@ -12,6 +12,7 @@
 #include <QStandardPaths>
 #include <QString>
 #include <QThread>
+#include <memory>
 
 class PulseServer {
 public:
@@ -113,13 +114,39 @@ public:
         return false;
     }
 
-    // Waits until the recording holds `frames` frames, silence or not.
-    bool waitForRecorded(const QString& file, qint64 frames) const
+    // Another null sink at the server's rate: a program told PULSE_SINK=name
+    // plays into it alone.
+    bool addSink(const QString& name) const
+    {
+        return pactl({QStringLiteral("load-module"), QStringLiteral("module-null-sink"),
+                      QStringLiteral("sink_name=") + name, QStringLiteral("rate=%1").arg(rate_),
+                      QStringLiteral("channels=2")})
+               == 0;
+    }
+
+    // Records what `sink` plays into `file`, as record() does; the recorder
+    // runs until the returned process is destroyed.
+    std::unique_ptr<QProcess> recordSink(const QString& sink, const QString& file) const
+    {
+        auto p = std::make_unique<QProcess>();
+        p->setStandardOutputFile(file, QIODevice::Truncate);
+        p->setStandardErrorFile(QProcess::nullDevice());
+        p->start(exe("parec"), {QStringLiteral("--server=") + address(), QStringLiteral("--device=%1.monitor").arg(sink),
+                                QStringLiteral("--format=s16le"), QStringLiteral("--rate=%1").arg(rate_),
+                                QStringLiteral("--channels=2"), QStringLiteral("--latency-msec=20")});
+        if (!p->waitForStarted(5000))
+            return nullptr;
+        return p;
+    }
+
+    // Waits until the recording holds `frames` frames, silence or not: that
+    // of record(), or of `recorder`.
+    bool waitForRecorded(const QString& file, qint64 frames, const QProcess* recorder = nullptr) const
     {
         QElapsedTimer t;
         t.start();
         while (QFileInfo(file).size() < frames * 4) {
-            if (t.elapsed() > 10000 || recorder_.state() != QProcess::Running)
+            if (t.elapsed() > 10000 || (recorder ? *recorder : recorder_).state() != QProcess::Running)
                 return false;
             QThread::msleep(5);
         }

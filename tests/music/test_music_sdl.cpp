@@ -29,7 +29,6 @@ namespace {
 constexpr int kRate = 48000;
 constexpr int kFrameBytes = 4;  // 16-bit stereo
 
-double ms(qsizetype bytes) { return double(bytes) / kFrameBytes * 1000.0 / kRate; }
 constexpr int kRamp = kRate * WavStream::kRampMs / 1000;
 
 using capture::openCommand;

@@ -2,10 +2,10 @@
 // to the size it is drawn at; headers that claim more than the file could
 // ever fill, or more than the limits, are refused without decoding; the
 // reason for a refusal is told, for the data checker.
+#include "DataFolder.h"
 #include "picture/GifFile.h"
 
 #include <QFile>
-#include <QTemporaryDir>
 #include <QTest>
 #include <vector>
 
@@ -123,16 +123,9 @@ QByteArray padded(QByteArray gif, qsizetype n)
 class TestGifFile : public QObject {
     Q_OBJECT
 
-    QTemporaryDir dir_;
+    DataFolder dir_{DataFolder::Start::Empty};
 
-    QString write(const QByteArray& bytes)
-    {
-        const QString path = dir_.filePath(QStringLiteral("p.gif"));
-        QFile f(path);
-        f.open(QIODevice::WriteOnly | QIODevice::Truncate);
-        f.write(bytes);
-        return path;
-    }
+    QString write(const QByteArray& bytes) { return dir_.raw(QStringLiteral("p.gif"), bytes); }
 
 private slots:
     void sizes_data()

@@ -439,7 +439,6 @@ private slots:
         g.script("loop", {">ive loop"});
         g.script("opn", opn);
         Game& f = g.game();
-        GameState& s = f.state;
         f.TxtOpen(start);
         QCOMPARE(g.messages().size(), 1);
         QVERIFY2(g.messages()[0].contains(start + ".txt not started"), qPrintable(g.messages()[0]));

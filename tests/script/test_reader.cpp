@@ -1,27 +1,20 @@
 // The script reader: line breaks as the game splits them, and code page 932
 // decoding, each line on its own.
+#include "DataFolder.h"
 #include "core/FileNames.h"
 #include "script/Cp932.h"
 #include "script/FileTable.h"
 #include "script/ScriptReader.h"
 
 #include <QDir>
-#include <QTemporaryDir>
 #include <QTest>
 
 class TestReader : public QObject {
     Q_OBJECT
 
-    QTemporaryDir dir_;
+    DataFolder dir_{DataFolder::Start::Empty};
 
-    QString write(const QByteArray& bytes)
-    {
-        const QString path = dir_.filePath(QStringLiteral("s.txt"));
-        QFile f(path);
-        f.open(QIODevice::WriteOnly | QIODevice::Truncate);
-        f.write(bytes);
-        return path;
-    }
+    QString write(const QByteArray& bytes) { return dir_.raw(QStringLiteral("s.txt"), bytes); }
 
     QStringList readAll(const QByteArray& bytes)
     {
@@ -179,13 +172,9 @@ private slots:
         QFETCH(QString, asked);
         QFETCH(QString, opened);
         QFETCH(bool, exact);
-        QTemporaryDir root;
-        for (const QString& f : files) {
-            QVERIFY(QDir(root.path()).mkpath(QFileInfo(f).path()));
-            QFile out(QDir(root.path()).filePath(f));
-            QVERIFY(out.open(QIODevice::WriteOnly));
-            out.write(f.toUtf8());
-        }
+        const DataFolder root(DataFolder::Start::Empty);
+        for (const QString& f : files)
+            root.raw(f, f.toUtf8());
         const QString path = root.filePath(asked);
         ScriptReader r;
         QCOMPARE(r.open(path), !opened.isEmpty());

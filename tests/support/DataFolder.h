@@ -1,22 +1,29 @@
-// A data folder of a test's own: txt/ and img/ in a temporary folder, and
-// scripts written as Shift_JIS with CR LF.
+// A data folder of a test's own: txt/ and img/ in a temporary folder (or an
+// empty folder, for tests that lay it out themselves), and scripts written
+// as Shift_JIS with CR LF.
 #pragma once
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QStringEncoder>
 #include <QStringList>
 #include <QTemporaryDir>
 
 class DataFolder {
 public:
-    DataFolder()
+    enum class Start { GameFolders, Empty };
+
+    explicit DataFolder(Start start = Start::GameFolders)
     {
-        QDir(dir_.path()).mkpath(QStringLiteral("txt"));
-        QDir(dir_.path()).mkpath(QStringLiteral("img"));
+        if (start == Start::GameFolders) {
+            QDir(dir_.path()).mkpath(QStringLiteral("txt"));
+            QDir(dir_.path()).mkpath(QStringLiteral("img"));
+        }
     }
 
     QString path() const { return dir_.path(); }
+    QString filePath(const QString& relPath) const { return dir_.filePath(relPath); }
     QString txtPath(const QString& name) const { return dir_.filePath(QStringLiteral("txt/") + name + ".txt"); }
 
     static QByteArray sjis(const QString& text)
@@ -25,20 +32,29 @@ public:
         return enc.encode(text);
     }
 
-    // Writes a script; every line is followed by CR LF.
-    void script(const QString& name, const QStringList& lines) const
+    // A script's bytes: every line in Shift_JIS followed by CR LF.
+    static QByteArray scriptBytes(const QStringList& lines)
     {
         QByteArray bytes;
         for (const QString& l : lines)
             bytes += sjis(l) + "\r\n";
-        raw(QStringLiteral("txt/") + name + ".txt", bytes);
+        return bytes;
     }
 
-    void raw(const QString& relPath, const QByteArray& bytes) const
+    void script(const QString& name, const QStringList& lines) const
     {
-        QFile f(dir_.filePath(relPath));
+        raw(QStringLiteral("txt/") + name + ".txt", scriptBytes(lines));
+    }
+
+    // Writes a file, and the folders it lies in; its path.
+    QString raw(const QString& relPath, const QByteArray& bytes) const
+    {
+        const QString path = dir_.filePath(relPath);
+        QDir().mkpath(QFileInfo(path).path());
+        QFile f(path);
         f.open(QIODevice::WriteOnly | QIODevice::Truncate);
         f.write(bytes);
+        return path;
     }
 
 private:

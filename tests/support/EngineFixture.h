@@ -5,6 +5,7 @@
 
 #include "DataFolder.h"
 #include "FakeView.h"
+#include "Player.h"
 #include "game/Game.h"
 #include "music/Mci.h"
 
@@ -25,13 +26,7 @@ public:
     }
     GameState& state() { return game().state; }
 
-    // A click on the text area as the mouse gives it: press, then click.
-    void click(short button = mouse::Left)
-    {
-        game().LblMouseDown(button);
-        if (button == mouse::Left || button == mouse::Right)
-            game().LblClick();
-    }
+    void click(short button = mouse::Left) { player::click(game(), button); }
 
     // A tick of the text timer; false when the timer does not run.
     bool tick()
@@ -42,8 +37,7 @@ public:
         return true;
     }
 
-    // Text area as shown, with CR LF written as "|" to keep expectations short.
-    QString shown() { return QString(state().LblText).replace(QStringLiteral("\r\n"), QStringLiteral("|")); }
+    QString shown() { return player::oneLine(state().LblText); }
     bool choicePhase() { return state().PicComShown; }
     const QStringList& messages() const { return view.messages; }
 

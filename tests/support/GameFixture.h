@@ -3,6 +3,7 @@
 #pragma once
 
 #include "DataFolder.h"
+#include "Player.h"
 #include "WindowControls.h"
 #include "app/Fom.h"
 #include "music/Mci.h"
@@ -32,16 +33,10 @@ public:
         return *ui_;
     }
 
-    // Plays a click on the text area as the mouse would: press, then click.
-    void click(short button = ClickLabel::Left)
-    {
-        game().LblMouseDown(button);
-        if (button == ClickLabel::Left || button == ClickLabel::Right)
-            game().LblClick();
-    }
+    void click(short button = ClickLabel::Left) { player::click(game(), button); }
 
-    // Text area as shown, with CR LF written as "|" to keep expectations short.
-    QString shown() { return QString(ui().Lbl->text()).replace(QStringLiteral("\r\n"), QStringLiteral("|")); }
+    // The text area as the label shows it.
+    QString shown() { return player::oneLine(ui().Lbl->text()); }
 
     bool choicePhase() { return !ui().PicCom->isHidden(); }
 

@@ -1,7 +1,7 @@
 // A player without the window: what a player can do, one character an
 // action, on a game that draws into a recording view, and the rules the game
 // must keep after every action. The engine's fuzz target and the headless
-// player use it.
+// player play by it, and both test fixtures click as it does.
 //   L R M  a click on the text area with the left, right or middle button
 //          (not while the board covers it)
 //   T t    one tick of the text timer, or fifty, while it runs
@@ -18,6 +18,11 @@ namespace player {
 
 inline constexpr char kActions[] = "LRMTtBbSmZ0123456789";
 
+// The text area's text with CR LF written as "|", to keep expectations short.
+inline QString oneLine(QString text) { return text.replace(QStringLiteral("\r\n"), QStringLiteral("|")); }
+
+// A click on the text area as the mouse gives it: press, then click (for
+// the left and the right button only).
 inline void click(Game& game, short button)
 {
     game.LblMouseDown(button);
