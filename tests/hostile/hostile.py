@@ -233,7 +233,10 @@ CASES = [
     Case("a jump to an absolute path", lines("opn", "一行", ">ive /etc/hostname"), dialogs=True),
     Case("a jump into a missing folder", lines("opn", "一行", ">ive no/such/folder"), dialogs=True),
     Case("a jump name holding a NUL", script("opn", b"x\r\n>ive opn\x00b\r\n"), dialogs=True),
-    Case("a jump name of 10000 characters", lines("opn", "一行", ">ive " + "あa" * 5000), dialogs=True),
+    # The message box lays out the thousand characters it shows of the name
+    # in one step, some 100 ms on an idle machine, over a second on a busy one.
+    Case("a jump name of 10000 characters", lines("opn", "一行", ">ive " + "あa" * 5000), dialogs=True,
+         frame_ms=2000),
     Case("invalid code page 932 everywhere", bad_cp932_everywhere, dialogs=None),
     Case("no music", music(None)),
     Case("music of zero bytes", music(lambda old: b"")),
