@@ -74,7 +74,8 @@ fi
 
 [ "$(id -u)" -eq 0 ] || { echo "$me: needs root (for tools/fresh-debian.sh)" >&2; exit 1; }
 out=$(realpath -m "${1:-build-deb}")
-rm -rf "$out" && mkdir -p "$out"
+mkdir -p "$out" && rm -rf "${out:?}/a" "$out/b" "$out"/*.log "$out"/*.diff
+version=$(sed -n '1s/^mokero (\([^)]*\)).*/\1/p' debian/changelog)
 if [ -z "${FRESH_BASE:-}" ]; then
   FRESH_BASE=$(mktemp -d "${TMPDIR:-/tmp}/mokero-base-XXXXXX")
   trap 'rm -rf --one-file-system "$FRESH_BASE"' EXIT
@@ -88,10 +89,10 @@ sh tools/fresh-debian.sh true >"$out/base.log" 2>&1 || { cat "$out/base.log"; ex
 
 step "1. two builds in fresh roots ($out/a.log, $out/b.log)"
 FRESH_OUT=$out/a sh tools/fresh-debian.sh \
-  "sh $me --in-root build builder 1000 /build/mokero-0.1.0 3 UTC C.UTF-8 0022 - lintian" >"$out/a.log" 2>&1 &
+  "sh $me --in-root build builder 1000 /build/mokero-$version 3 UTC C.UTF-8 0022 - lintian" >"$out/a.log" 2>&1 &
 a=$!
 FRESH_OUT=$out/b sh tools/fresh-debian.sh \
-  "sh $me --in-root build other 2345 /var/tmp/a/much/longer/path/mokero-0.1.0 1 GMT-14 C 0002 +398d disorder" \
+  "sh $me --in-root build other 2345 /var/tmp/a/much/longer/path/mokero-$version 1 GMT-14 C 0002 +398d disorder" \
   >"$out/b.log" 2>&1 &
 b=$!
 status_a=0 status_b=0

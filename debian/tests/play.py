@@ -19,6 +19,7 @@ from pulse import Pulse  # noqa: E402
 CAPTION = "もけろさん"
 LOUD = 1000  # the root mean square of the music on the sink; silence is 0
 SETTLE = 20  # seconds a step may take on a loaded machine
+START = 60  # seconds the window may take to appear on a loaded test machine
 
 
 class XvfbRun(Display):
@@ -60,7 +61,11 @@ def main(exe):
         home = os.path.join(tmp, "home")
         os.mkdir(home)
         env = dict(display.env, HOME=home, XDG_RUNTIME_DIR=tmp, **pulse.game_env())
-        game = Game(display, exe, env=env, wait=SETTLE)
+        try:
+            game = Game(display, exe, env=env, wait=START)
+        except SystemExit:
+            print("--- the X server's windows ---\n" + display.run("xwininfo", "-root", "-tree"))
+            raise
         caption = display.run("xdotool", "getwindowname", game.win).strip()
         if caption != CAPTION:
             fail("the window's caption is %r, not %r" % (caption, CAPTION))

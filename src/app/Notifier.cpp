@@ -48,7 +48,9 @@ void Notifier::say(const QString& text)
 {
     if (text.isEmpty())
         return;
-    if (!window_->isActiveWindow()) {
+    // Behind what waits, in order, until the window is active and they are
+    // said.
+    if (!window_->isActiveWindow() || !waiting_.isEmpty()) {
         // The lines of a page or two at most: nothing runs on by itself
         // past a page end but a skip, which says nothing.
         waiting_ << text;

@@ -48,20 +48,6 @@ QString pace(Fom& f)
 
 const QStringList kSixLines{"1", "2", "3", "4", "5", "6"};
 
-// A window shown and active, in the choice phase after a one-line opening.
-struct ChoiceWindow {
-    GameFixture g;
-    Fom& f;
-    ChoiceWindow() : f((g.script("opn", {"hello"}), g.script("rep", {"review repten"}), g.fom()))
-    {
-        f.show();
-        QVERIFY(QTest::qWaitForWindowActive(&f));
-        QTRY_VERIFY(!f.state().LblText.isEmpty());
-        g.click();
-        QVERIFY(g.choicePhase());
-    }
-};
-
 // What the window has a screen reader say: the notifications added to its
 // status bar, in order.
 struct Heard : QObject {
@@ -79,6 +65,21 @@ struct Heard : QObject {
         for (const auto& n : notes.mid(i))
             names << (n ? QAccessible::queryAccessibleInterface(n)->text(QAccessible::Name) : QStringLiteral("(gone)"));
         return names;
+    }
+};
+
+// A window shown and active, in the choice phase after a one-line opening.
+struct ChoiceWindow {
+    GameFixture g;
+    Fom& f;
+    Heard heard;
+    ChoiceWindow() : f((g.script("opn", {"hello"}), g.script("rep", {"review repten"}), g.fom())), heard(f)
+    {
+        f.show();
+        QVERIFY(QTest::qWaitForWindowActive(&f));
+        QTRY_VERIFY(!f.state().LblText.isEmpty());
+        g.click();
+        QVERIFY(g.choicePhase());
     }
 };
 
@@ -290,20 +291,22 @@ private slots:
     {
         ChoiceWindow w;
         w.g.script("rep", {"一", "二", "三", "四", "五"});
-        QCoreApplication::processEvents();  // the opening's line, shown before the window was active
-        Heard heard(w.f);
+        // The opening's line, shown before the window was active, is said
+        // once it is.
+        Heard& heard = w.heard;
+        QTRY_COMPARE(heard.since(0), QStringList{"hello"});
         QAccessibleInterface* area = QAccessible::queryAccessibleInterface(w.g.ui().Lbl);
         QVERIFY(area && area->textInterface());
         const auto text = [&] { return area->textInterface()->text(0, -1); };
         key(w.f, Qt::Key_1);
         const GameState& s = w.f.state();
-        QTRY_COMPARE(heard.since(0), (QStringList{s.MoodHint[s.StateNo], QStringLiteral("点数: ") + s.LblSeikaiText}));
+        QTRY_COMPARE(heard.since(1), (QStringList{s.MoodHint[s.StateNo], QStringLiteral("点数: ") + s.LblSeikaiText}));
         QCOMPARE(text(), s.MoodHint[s.StateNo] + "\n");
         key(w.f, Qt::Key_R);
-        QTRY_COMPARE(heard.since(2).size(), kMoods + 1);
-        QCOMPARE(heard.since(2).back(), QStringLiteral("点数: ") + s.LblSeikaiText);
+        QTRY_COMPARE(heard.since(3).size(), kMoods + 1);
+        QCOMPARE(heard.since(3).back(), QStringLiteral("点数: ") + s.LblSeikaiText);
         for (int n = 0; n < kMoods; ++n)
-            QCOMPARE(heard.since(2)[n], w.g.ui().LblRep[n]->accessibleName());
+            QCOMPARE(heard.since(3)[n], w.g.ui().LblRep[n]->accessibleName());
         const int mark = heard.notes.size();
         w.g.ui().ComRep->click();
         QTRY_COMPARE(text(), QStringLiteral("一\n二\n三\n四\n"));
