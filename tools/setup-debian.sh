@@ -8,14 +8,15 @@
 set -e
 play="cmake ninja-build g++ pkg-config qt6-base-dev libgl-dev libsdl2-dev libsndfile1-dev fonts-noto-cjk"
 # Tests: sanitizer and fuzz builds (clang), the real game under Xvfb with and
-# without a window manager and a session bus, read by a screen reader's
+# without a window manager and a session bus, and on Wayland (weston, Qt's
+# Wayland platform), read by a screen reader's
 # AT-SPI and spoken by Orca through speech-dispatcher (to a file), heard
 # through a PulseAudio null sink, the music test's sox; the Debian package
 # (file, dpkg-dev, lintian) with its manual pages (scdoc) and metadata checks;
 # remaking the pictures and the music (python3-cairo, python3-pil,
 # python3-numpy).
 rest="clang libclang-rt-14-dev mount
-  xvfb xauth xdotool x11-utils openbox dbus dbus-daemon dbus-x11
+  xvfb xauth xdotool x11-utils openbox weston qt6-wayland dbus dbus-daemon dbus-x11
   at-spi2-core python3-gi gir1.2-atspi-2.0 orca speech-dispatcher
   pulseaudio pulseaudio-utils
   sox

@@ -4,6 +4,7 @@
 #include "app/Fom.h"
 
 #include "app/Announcer.h"
+#include "app/BacklogView.h"
 #include "app/ClickLabel.h"
 #include "app/FocusButton.h"
 #include "app/FramePacer.h"
@@ -41,9 +42,18 @@ Fom::Fom(const QString& appDir, std::uint32_t seed, Mci& mci, QWidget* parent)
     // once a refresh of the screen.
     new FramePacer(this);
 
-    keys_ = new KeyboardDriver(*this, c_, *game_, [this](const QString& help) { showMessage(help); });
+    backlog_ = new BacklogView(*this, c_, [this](const QString& text) { say(text); });
+    keys_ = new KeyboardDriver(*this, c_, *game_, *backlog_, [this](const QString& help) { showMessage(help); });
     announcer_ = new Announcer(
-        this, [this](const SpokenText::Change& change, const QString& now) { c_.Lbl->tell(change, now); },
+        this,
+        [this](const SpokenText::Change& change, const QString& now) {
+            // A page of a script that the text area no longer shows has been
+            // read: the backlog keeps it (not the hints of the choice phase).
+            if (toldInScript_ && !change.removed.isEmpty())
+                backlog_->add(change.removed);
+            toldInScript_ = keys::phaseOf(state()) == keys::Phase::Script;
+            c_.Lbl->tell(change, now);
+        },
         [this] { return keys::phaseOf(state()) != keys::Phase::Script; },
         [this] { return keys::phaseOf(state()) == keys::Phase::Script && !state().PageStop; });
     startUp_ = new StartUp([this] { FormActivate(); }, [this] { game_->startMusic(); }, this);
@@ -217,6 +227,9 @@ void Fom::showMessage(const QString& text)
     // The message quotes a name from the data folder: as rich text,
     // "<img src=…>" would load a file and "<a href>" be a live link.
     box->setTextFormat(Qt::PlainText);
+    // In the game's text size, not the desktop's: on a large screen the
+    // game's own text is large, and the desktop's font would be tiny there.
+    box->setFont(c_.Lbl->font());
     box->exec();
     // With a screen reader listening to keys, Qt holds each key until the
     // reader has answered, and never frees one whose widget is gone by then
@@ -224,6 +237,8 @@ void Fom::showMessage(const QString& text)
     // through (Qt waits 100 ms for an answer).
     QTimer::singleShot(1000, box, &QObject::deleteLater);
 }
+
+void Fom::say(const QString& text) { announcer_->say(text); }
 
 // ---- the view ----
 

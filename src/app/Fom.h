@@ -18,6 +18,7 @@
 #include <memory>
 
 class Announcer;
+class BacklogView;
 class KeyboardDriver;
 class Mci;
 class QLabel;
@@ -80,6 +81,8 @@ private:
     // Every control's place, colours and font, and the thumbnails
     // (FomLayout.cpp).
     void layOut();
+    // Tells a screen reader a text that is not the text area's.
+    void say(const QString& text);
 
     QString dataDir_;
     std::unique_ptr<Game> game_;
@@ -88,6 +91,8 @@ private:
     // Children of the window, deleted with it.
     WindowPlacement* placement_ = nullptr;
     KeyboardDriver* keys_ = nullptr;
+    BacklogView* backlog_ = nullptr;
+    bool toldInScript_ = false;  // what the text area told last came from a script
     Announcer* announcer_ = nullptr;
     StartUp* startUp_ = nullptr;
 };

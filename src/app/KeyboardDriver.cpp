@@ -1,5 +1,6 @@
 #include "app/KeyboardDriver.h"
 
+#include "app/BacklogView.h"
 #include "app/ClickLabel.h"
 #include "app/PicturePanel.h"
 #include "game/Game.h"
@@ -7,8 +8,10 @@
 #include <QApplication>
 #include <QKeyEvent>
 #include <QPushButton>
+#include <QTimer>
 #include <QWheelEvent>
 #include <algorithm>
+#include <cstdlib>
 
 namespace {
 
@@ -22,31 +25,61 @@ bool isKey(QEvent::Type t) { return t == QEvent::KeyPress || t == QEvent::KeyRel
 
 }  // namespace
 
-KeyboardDriver::KeyboardDriver(QWidget& window, const Controls& controls, Game& game,
+KeyboardDriver::KeyboardDriver(QWidget& window, const Controls& controls, Game& game, BacklogView& backlog,
                                std::function<void(const QString&)> help)
-    : QObject(&window), window_(window), c_(controls), game_(game), help_(std::move(help))
+    : QObject(&window), window_(window), c_(controls), game_(game), backlog_(backlog), help_(std::move(help))
 {
     keyClock_.start();
+    ctrlUp_ = new QTimer(this);
+    ctrlUp_->setSingleShot(true);
+    ctrlUp_->setInterval(int(keys::kRepeatPairMs) + 5);
+    connect(ctrlUp_, &QTimer::timeout, this, [this] { ctrlReleased(); });
+}
+
+keys::Situation KeyboardDriver::situation() const
+{
+    const GameState& s = game_.state;
+    return {keys::phaseOf(s), keys::atPageEnd(s), pressedIn_, !s.PageStop, backlog_.isOpen()};
 }
 
 void KeyboardDriver::watch(QWidget* w) { w->installEventFilter(this); }
 
 bool KeyboardDriver::keyPressed(const QKeyEvent& e)
 {
-    const GameState& s = game_.state;
-    const keys::Phase phase = keys::phaseOf(s);
     const bool repeat = held_.repeats(e.key(), keyClock_.elapsed(), e.isAutoRepeat());
+    if (e.key() == Qt::Key_Control) {
+        // A release just before was half of a repeat: the key is still down.
+        ctrlUp_->stop();
+        if (!repeat || ctrlDownAt_ < 0)
+            ctrlDownAt_ = keyClock_.elapsed();
+    }
     if (!repeat)
-        pressedIn_ = phase;
-    const keys::Decision d = keys::decide({e.key(), e.modifiers(), repeat}, {phase, keys::atPageEnd(s), pressedIn_});
+        pressedIn_ = keys::phaseOf(game_.state);
+    const keys::Decision d = keys::decide({e.key(), e.modifiers(), repeat}, situation());
     perform(d);
     return d.action != keys::Action::None;
 }
 
 void KeyboardDriver::keyReleased(const QKeyEvent& e)
 {
-    if (!e.isAutoRepeat())
-        held_.released(e.key(), keyClock_.elapsed());
+    if (e.isAutoRepeat())
+        return;
+    held_.released(e.key(), keyClock_.elapsed());
+    if (e.key() == Qt::Key_Control && ctrlDownAt_ >= 0)
+        ctrlUp_->start();
+}
+
+void KeyboardDriver::ctrlReleased()
+{
+    const long long held = keyClock_.elapsed() - ctrlDownAt_ - ctrlUp_->interval();
+    ctrlDownAt_ = -1;
+    perform(keys::decideRelease(Qt::Key_Control, held, situation()));
+}
+
+void KeyboardDriver::mousePressed()
+{
+    setKeyboardFocus(false);
+    backlog_.close();
 }
 
 void KeyboardDriver::perform(const keys::Decision& d)
@@ -77,6 +110,9 @@ void KeyboardDriver::perform(const keys::Decision& d)
     case Action::FocusPrevious: moveFocus(-1); return;
     case Action::ToggleMute: game_.bgm().BgmMute(!game_.bgm().muted()); return;
     case Action::Help: help_(keys::helpText()); return;
+    case Action::BacklogOlder: backlog_.older(); return;
+    case Action::BacklogNewer: backlog_.newer(); return;
+    case Action::BacklogClose: backlog_.close(); return;
     }
 }
 
@@ -150,7 +186,7 @@ void KeyboardDriver::panelChanged(QWidget* focusedBefore)
 bool KeyboardDriver::eventFilter(QObject* watched, QEvent* e)
 {
     if (e->type() == QEvent::MouseButtonPress)
-        setKeyboardFocus(false);
+        mousePressed();
     // A focused button would click itself on Space and move the focus on
     // the arrows; here the keys mean what they mean everywhere else.
     if (e->type() == QEvent::KeyPress) {
@@ -166,13 +202,16 @@ bool KeyboardDriver::eventFilter(QObject* watched, QEvent* e)
 
 void KeyboardDriver::wheel(QWheelEvent& e)
 {
-    // A touchpad's glide after the fingers left turns no page.
-    if (e.phase() == Qt::ScrollMomentum || keys::phaseOf(game_.state) != keys::Phase::Script) {
+    // A touchpad's glide after the fingers left turns no page; nor does
+    // turning where the wheel does nothing gather towards a notch.
+    const int delta = e.angleDelta().y();
+    e.accept();
+    if (e.phase() == Qt::ScrollMomentum || delta == 0
+        || keys::wheelAction(delta < 0, situation()) == keys::Action::None) {
         wheel_.reset();
-        e.accept();
         return;
     }
-    for (int n = wheel_.add(e.angleDelta().y()); n > 0; --n)
-        clickTextArea(game_, mouse::Left);
-    e.accept();
+    const int notches = wheel_.add(delta);
+    for (int n = std::abs(notches); n > 0; --n)
+        perform({keys::wheelAction(notches > 0, situation())});
 }

@@ -13,16 +13,19 @@
 #include <functional>
 #include <vector>
 
+class BacklogView;
 class Game;
 class QKeyEvent;
 class QPushButton;
+class QTimer;
 class QWheelEvent;
 class QWidget;
 
 class KeyboardDriver : public QObject {
 public:
     // `window` holds `controls`; `help` shows the keys' help as a message.
-    KeyboardDriver(QWidget& window, const Controls& controls, Game& game, std::function<void(const QString&)> help);
+    KeyboardDriver(QWidget& window, const Controls& controls, Game& game, BacklogView& backlog,
+                   std::function<void(const QString&)> help);
 
     // Keys and clicks on `w` (a button or the text area) come here first.
     void watch(QWidget* w);
@@ -31,7 +34,7 @@ public:
     bool keyPressed(const QKeyEvent& e);
     void keyReleased(const QKeyEvent& e);
     void wheel(QWheelEvent& e);
-    void mousePressed() { setKeyboardFocus(false); }
+    void mousePressed();
     // A panel came or went; `focusedBefore` had the focus before.
     void panelChanged(QWidget* focusedBefore);
 
@@ -39,7 +42,11 @@ protected:
     bool eventFilter(QObject* watched, QEvent* e) override;
 
 private:
+    keys::Situation situation() const;
     void perform(const keys::Decision& d);
+    // Ctrl let go: decided a moment later, when no press of it followed at
+    // once (a held key's repeat can come as a release and a press).
+    void ctrlReleased();
     // The buttons of the panel in front, top to bottom, left to right.
     std::vector<QPushButton*> focusOrder() const;
     QPushButton* focusedButton() const;
@@ -49,10 +56,13 @@ private:
     QWidget& window_;
     const Controls& c_;
     Game& game_;
+    BacklogView& backlog_;
     std::function<void(const QString&)> help_;
     keys::Phase pressedIn_ = keys::Phase::Script;
     keys::HeldKeys held_;
     QElapsedTimer keyClock_;
     keys::WheelNotches wheel_;
+    long long ctrlDownAt_ = -1;  // when Ctrl went down; -1 while it is up
+    QTimer* ctrlUp_ = nullptr;
     bool keyboardFocus_ = false;
 };

@@ -38,9 +38,7 @@ void PicturePanel::drawStretched(const Picture& picture)
         return;
     }
     picture_ = picture;  // shared, not copied
-    target_ = target;
     drawnBack_ = back_;
-    drawnDpr_ = dpr;
     drawn_ = true;
     drawing_ = QImage();
     update();
@@ -48,7 +46,17 @@ void PicturePanel::drawStretched(const Picture& picture)
 
 const QImage& PicturePanel::render() const
 {
-    if (drawing_.isNull() && !picture_.isNull()) {
+    // What is drawn is the whole picture over the whole panel at the size the
+    // panel has now: a window manager may size the window once it has framed
+    // it, after the first picture was drawn.
+    const qreal dpr = devicePixelRatioF();
+    const QSize target(qRound(width() * dpr), qRound(height() * dpr));
+    if (target != target_ || dpr != drawnDpr_) {
+        drawing_ = QImage();
+        target_ = target;
+        drawnDpr_ = dpr;
+    }
+    if (drawing_.isNull() && !picture_.isNull() && !target_.isEmpty()) {
         // The cleared panel shows through transparent pixels, so paint the
         // picture over the back colour once, not at every repaint.
         QImage canvas(target_, QImage::Format_ARGB32_Premultiplied);
@@ -61,7 +69,6 @@ const QImage& PicturePanel::render() const
         }
         canvas.setDevicePixelRatio(drawnDpr_);
         drawing_ = std::move(canvas);
-        picture_ = Picture();
     }
     return drawing_;
 }
@@ -76,6 +83,6 @@ void PicturePanel::paintEvent(QPaintEvent*)
 
 void PicturePanel::resizeEvent(QResizeEvent*)
 {
-    // A drawing is made for one size; the next draw call replaces it.
+    // The drawing is stretched again to the new size when next painted.
     update();
 }

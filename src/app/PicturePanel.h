@@ -37,12 +37,13 @@ private:
     // when the drawing is first needed (painted or rendered), not at the draw
     // call: a hidden panel, such as the report thumbnails laid out at every
     // resize, then costs only the reading of its file. What it is stretched
-    // from, to and over is fixed at the draw call.
+    // from and over is fixed at the draw call; a new size of the panel
+    // stretches it again.
     QColor back_{Qt::white};
     bool drawn_ = false;
-    mutable Picture picture_;  // released once stretched
-    QSize target_;
+    Picture picture_;  // kept to stretch again at a new size
+    mutable QSize target_;  // what `drawing_` was made for
     QColor drawnBack_;
-    qreal drawnDpr_ = 1;
+    mutable qreal drawnDpr_ = 1;
     mutable QImage drawing_;
 };

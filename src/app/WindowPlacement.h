@@ -8,11 +8,14 @@
 // set again.
 #pragma once
 
+#include <QElapsedTimer>
 #include <QMargins>
+#include <QPoint>
 #include <QObject>
 #include <functional>
 
 class QScreen;
+class QTimer;
 class QWidget;
 
 class WindowPlacement : public QObject {
@@ -48,8 +51,11 @@ private:
     // The frame around the window, as far as the platform knows it.
     QMargins frame() const;
     // Sets start-up's outer height again when the window's frame has
-    // changed; true when it did.
+    // changed (for a shown window, a moment later); true when it did.
     bool followFrame();
+    bool applyFrame();
+    // Asks for the centred place once more, once the window has settled.
+    void placeAgain();
 
     QWidget& w_;
     std::function<void()> layOut_;
@@ -57,4 +63,9 @@ private:
     QMargins frame_;            // the frame that height was set for
     QObject* frameWatch_ = nullptr;
     int resizeDepth_ = 0;
+    QTimer* settle_ = nullptr;
+    QTimer* frameSettle_ = nullptr;
+    QPoint placed_;             // where the last placement put the inside
+    QElapsedTimer placedAt_;
+    int replaced_ = 0;
 };

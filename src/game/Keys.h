@@ -32,6 +32,11 @@ enum class Action {
     FocusPrevious,
     ToggleMute,
     Help,           // the list of keys
+    // The backlog over the text area: the pages already read. Older opens
+    // it at the newest such page; Newer past the newest closes it.
+    BacklogOlder,
+    BacklogNewer,
+    BacklogClose,
 };
 
 struct Decision {
@@ -51,7 +56,13 @@ struct Situation {
     bool atPageEnd = false;
     // The phase when the held key went down; only its auto-repeats ask.
     Phase pressedIn = Phase::Script;
+    bool skipping = false;     // skip mode (PageStop false)
+    bool backlogOpen = false;
 };
+
+// The game waits for the player: at a page end in normal pace, or in the
+// choice phase. Only then does the backlog open; nothing runs under it.
+bool waits(const Situation& at);
 
 // A held key repeats only page turning, only within the phase it was
 // pressed in and never at a page end: it goes one line per repeat, as fast
@@ -59,12 +70,28 @@ struct Situation {
 // per press.
 Decision decide(const Press& press, const Situation& situation);
 
+// Ctrl held skips, as in other games of this kind, and letting it go
+// returns to normal pace with a left click, which stops at the next page
+// end. A press shorter than a tap keeps the skip, as before: a tap and a
+// hold are told apart by how long the key was down.
+constexpr long long kTapMs = 300;
+Decision decideRelease(int key, long long heldMs, const Situation& situation);
+
+// What one notch of the wheel does: down is a left click on the text area
+// while a script runs; up opens the backlog while the game waits; with the
+// backlog open they page through it.
+Action wheelAction(bool down, const Situation& situation);
+
 // Tells the repeats of a held key from new presses. The toolkit marks most
 // of them, but not all: under X a repeat is a release and a press at the
 // same moment, which the toolkit sometimes takes for a real release and
 // press, and while a screen reader listens on the accessibility bus every
 // key comes back from it unmarked and without the window system's time. No
 // finger lets go of a key and presses it again within a few milliseconds.
+// A release and a press this close together are one repeat of a held key:
+// they come at once, and a quick tap keeps a key up ten times as long.
+constexpr long long kRepeatPairMs = 20;
+
 class HeldKeys {
 public:
     // Times in milliseconds of a steady clock, taken as the events arrive.
@@ -81,7 +108,7 @@ private:
 class WheelNotches {
 public:
     // `angleDelta` in eighths of a degree, positive away from the player;
-    // returns how many notches down this completes.
+    // returns how many notches this completes, positive down, negative up.
     int add(int angleDelta);
     void reset() { pending_ = 0; }
 

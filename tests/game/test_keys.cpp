@@ -116,6 +116,127 @@ private slots:
             QCOMPARE(got.row, row);
     }
 
+    // The backlog's keys, Escape, and where the backlog may open: only while
+    // the game waits, and while it is open nothing else acts.
+    void decideWithBacklog_data()
+    {
+        QTest::addColumn<int>("key");
+        QTest::addColumn<bool>("repeat");
+        QTest::addColumn<Phase>("phase");
+        QTest::addColumn<bool>("pageEnd");
+        QTest::addColumn<bool>("skipping");
+        QTest::addColumn<bool>("open");
+        QTest::addColumn<Action>("action");
+        const Phase S = Phase::Script, C = Phase::Choice, B = Phase::Board;
+        const auto row = [](const char* name, int key, bool repeat, Phase phase, bool pageEnd, bool skipping,
+                            bool open, Action action) {
+            QTest::newRow(name) << key << repeat << phase << pageEnd << skipping << open << action;
+        };
+        row("Page Up at a page end opens it", Qt::Key_PageUp, false, S, true, false, false, Action::BacklogOlder);
+        row("Page Up in the choice phase opens it", Qt::Key_PageUp, false, C, false, false, false,
+            Action::BacklogOlder);
+        row("Page Up mid-page: the script is running", Qt::Key_PageUp, false, S, false, false, false, Action::None);
+        row("Page Up at a page end in skip mode", Qt::Key_PageUp, false, S, true, true, false, Action::None);
+        row("Page Up over the board", Qt::Key_PageUp, false, B, false, false, false, Action::None);
+        row("Page Up held does not open it", Qt::Key_PageUp, true, S, true, false, false, Action::None);
+        row("open: Page Up goes older", Qt::Key_PageUp, false, S, true, false, true, Action::BacklogOlder);
+        row("open: Page Up held goes on", Qt::Key_PageUp, true, C, false, false, true, Action::BacklogOlder);
+        row("open: Up goes older", Qt::Key_Up, false, C, false, false, true, Action::BacklogOlder);
+        row("open: Page Down goes newer", Qt::Key_PageDown, false, S, true, false, true, Action::BacklogNewer);
+        row("open: Down goes newer", Qt::Key_Down, false, C, false, false, true, Action::BacklogNewer);
+        row("open: Escape closes", Qt::Key_Escape, false, S, true, false, true, Action::BacklogClose);
+        row("open: Enter closes", Qt::Key_Return, false, C, false, false, true, Action::BacklogClose);
+        row("open: Space closes", Qt::Key_Space, false, S, true, false, true, Action::BacklogClose);
+        row("open: Space held does not", Qt::Key_Space, true, S, true, false, true, Action::None);
+        row("open: no answer under it", Qt::Key_1, false, C, false, false, true, Action::None);
+        row("open: no board under it", Qt::Key_R, false, C, false, false, true, Action::None);
+        row("open: no focus under it", Qt::Key_Tab, false, C, false, false, true, Action::None);
+        row("open: no skip under it", Qt::Key_Control, false, S, true, false, true, Action::None);
+        row("open: M still mutes", Qt::Key_M, false, S, true, false, true, Action::ToggleMute);
+        row("open: F1 still helps", Qt::Key_F1, false, C, false, false, true, Action::Help);
+        row("Escape closes the board", Qt::Key_Escape, false, B, false, false, false, Action::Board);
+        row("Escape held closes it once", Qt::Key_Escape, true, B, false, false, false, Action::None);
+        row("Escape in the choice phase: nothing, never quits", Qt::Key_Escape, false, C, false, false, false,
+            Action::None);
+        row("Escape in a script: nothing", Qt::Key_Escape, false, S, true, false, false, Action::None);
+    }
+    void decideWithBacklog()
+    {
+        QFETCH(int, key);
+        QFETCH(bool, repeat);
+        QFETCH(Phase, phase);
+        QFETCH(bool, pageEnd);
+        QFETCH(bool, skipping);
+        QFETCH(bool, open);
+        QFETCH(Action, action);
+        keys::Situation at{phase, pageEnd, phase, skipping, open};
+        QCOMPARE(int(keys::decide({key, Qt::NoModifier, repeat}, at).action), int(action));
+    }
+
+    // Letting Ctrl go after holding it ends the skip with a left click; a tap
+    // keeps skipping, as the key did before it could be held.
+    void ctrlReleased_data()
+    {
+        QTest::addColumn<int>("key");
+        QTest::addColumn<qlonglong>("heldMs");
+        QTest::addColumn<Phase>("phase");
+        QTest::addColumn<bool>("skipping");
+        QTest::addColumn<bool>("open");
+        QTest::addColumn<Action>("action");
+        const Phase S = Phase::Script, C = Phase::Choice;
+        const qlonglong hold = keys::kTapMs;
+        QTest::newRow("held, skipping: back to normal pace") << int(Qt::Key_Control) << hold << S << true << false
+                                                             << Action::LeftClick;
+        QTest::newRow("a tap keeps the skip") << int(Qt::Key_Control) << hold - 1 << S << true << false
+                                              << Action::None;
+        QTest::newRow("the skip reached the choice phase") << int(Qt::Key_Control) << 2000ll << C << true << false
+                                                           << Action::None;
+        QTest::newRow("a new script already in normal pace") << int(Qt::Key_Control) << 2000ll << S << false
+                                                             << false << Action::None;
+        QTest::newRow("another key") << int(Qt::Key_Space) << 2000ll << S << true << false << Action::None;
+        QTest::newRow("with the backlog open") << int(Qt::Key_Control) << 2000ll << S << true << true
+                                               << Action::None;
+    }
+    void ctrlReleased()
+    {
+        QFETCH(int, key);
+        QFETCH(qlonglong, heldMs);
+        QFETCH(Phase, phase);
+        QFETCH(bool, skipping);
+        QFETCH(bool, open);
+        QFETCH(Action, action);
+        keys::Situation at{phase, false, phase, skipping, open};
+        QCOMPARE(int(keys::decideRelease(key, heldMs, at).action), int(action));
+    }
+
+    void wheel_data()
+    {
+        QTest::addColumn<bool>("down");
+        QTest::addColumn<Phase>("phase");
+        QTest::addColumn<bool>("pageEnd");
+        QTest::addColumn<bool>("open");
+        QTest::addColumn<Action>("action");
+        const Phase S = Phase::Script, C = Phase::Choice, B = Phase::Board;
+        QTest::newRow("down in a script: a left click") << true << S << false << false << Action::LeftClick;
+        QTest::newRow("down at a page end: a left click") << true << S << true << false << Action::LeftClick;
+        QTest::newRow("down in the choice phase: nothing") << true << C << false << false << Action::None;
+        QTest::newRow("up at a page end opens the backlog") << false << S << true << false << Action::BacklogOlder;
+        QTest::newRow("up in the choice phase opens it") << false << C << false << false << Action::BacklogOlder;
+        QTest::newRow("up mid-page: nothing") << false << S << false << false << Action::None;
+        QTest::newRow("up over the board: nothing") << false << B << false << false << Action::None;
+        QTest::newRow("open: up goes older") << false << S << true << true << Action::BacklogOlder;
+        QTest::newRow("open: down goes newer, not a click") << true << S << true << true << Action::BacklogNewer;
+    }
+    void wheel()
+    {
+        QFETCH(bool, down);
+        QFETCH(Phase, phase);
+        QFETCH(bool, pageEnd);
+        QFETCH(bool, open);
+        QFETCH(Action, action);
+        QCOMPARE(int(keys::wheelAction(down, {phase, pageEnd, phase, false, open})), int(action));
+    }
+
     void phaseOfState()
     {
         GameState s;
@@ -176,7 +297,8 @@ private slots:
         QTest::newRow("two at once") << QList<int>{-240} << QList<int>{2};
         QTest::newRow("a touchpad's halves") << QList<int>{-60, -60, -60} << QList<int>{0, 1, 0};
         QTest::newRow("the rest carries") << QList<int>{-130, -110} << QList<int>{1, 1};
-        QTest::newRow("up turns nothing") << QList<int>{120, 240} << QList<int>{0, 0};
+        QTest::newRow("up counts notches up") << QList<int>{120, 240} << QList<int>{-1, -2};
+        QTest::newRow("down forgets half a notch up") << QList<int>{60, -60, 60} << QList<int>{0, 0, 0};
         QTest::newRow("up forgets half a notch") << QList<int>{-60, 30, -60} << QList<int>{0, 0, 0};
     }
     void wheelNotches()

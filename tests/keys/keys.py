@@ -7,7 +7,7 @@ folder; the game's state is read back through the accessibility tree (the
 text area's text, which panels show, the slots and the score), and what the
 game tells a screen reader is heard through the bus's events.
 
-usage: keys.py MOKERO CASE   (CASE: pages, choice or mute)
+usage: keys.py MOKERO CASE   (CASE: pages, choice, mute, backlog, ctrl or escape)
 """
 import os
 import re
@@ -95,6 +95,8 @@ class Bus:
         out = []
 
         def walk(a, parent):
+            if a is None:  # went away during the walk (a closed message box)
+                return
             out.append((a, parent))
             for i in range(a.get_child_count()):
                 walk(a.get_child_at_index(i), a)
@@ -170,8 +172,12 @@ class Keys:
         self.d.run("xdotool", "keyup", key)
 
     def wheel_down(self):
+        self.wheel(5)
+
+    def wheel(self, button):
         x, y = self.game.at(3, 5)
-        self.d.run("xdotool", "mousemove", str(x), str(y), "click", "5")
+        self.d.run("xdotool", "mousemove", str(x), str(y), "click", str(button))
+        time.sleep(0.15)
 
 
 def page(n):
@@ -286,6 +292,136 @@ def case_mute(bus, keys, data, pulse):
         fail("M did not silence the music: %s" % levels)
 
 
+def backlog_shows(bus, want):
+    """The backlog is shown with `want` (a page's lines) under its place."""
+    try:
+        node = bus.named("読んだページ")
+        if not node.get_state_set().contains(Atspi.StateType.SHOWING):
+            return False
+        # What a reader is told of it: the page under its place.
+        text = node.get_description()
+    except GLib.Error:  # the tree changed under the question
+        return False
+    return text.split("\n", 1)[1:] == ["\n".join(want)] and text
+
+
+def backlog_hidden(bus):
+    return not bus.named("読んだページ").get_state_set().contains(Atspi.StateType.SHOWING)
+
+
+def what_shows(bus):
+    """What the player sees of the game's state: the text, the panels, the
+    score and the slots."""
+    names = sorted(a.get_name() for a, _ in bus.nodes() if a.get_name()
+                   and (a.get_name().startswith("点数") or ": " in a.get_name()))
+    return bus.text(), bus.showing("PicCom"), bus.showing("PicRepBak"), names
+
+
+def case_backlog(bus, keys, data):
+    """The pages already read, newest last, over the text area while the game
+    waits; closing them leaves everything as it was."""
+    bus.wait("the first page", lambda: bus.text() == "\n".join(page(1)))
+    keys.press("Prior")
+    bus.pump(0.3)
+    if not backlog_hidden(bus):
+        fail("the backlog opened with no page read")
+    keys.press("space")
+    bus.wait("page 2", lambda: bus.text() == "\n".join(page(2)))
+    before = what_shows(bus)
+    keys.press("Prior")
+    def seen():
+        n = bus.named("読んだページ")
+        return n.get_state_set().contains(Atspi.StateType.SHOWING), n.get_description()
+    bus.wait("page 1 in the backlog by Page Up", lambda: backlog_shows(bus, page(1)), shown=seen)
+    keys.press("Next")  # past the newest page: closed
+    bus.wait("the backlog closed by Page Down", lambda: backlog_hidden(bus))
+    if what_shows(bus) != before:
+        fail("the backlog changed the game: %r, not %r" % (what_shows(bus), before))
+
+    keys.press("space")
+    bus.wait("page 3", lambda: bus.text() == "\n".join(page(3)))
+    before = what_shows(bus)
+    keys.wheel(4)
+    said = bus.wait("page 2 in the backlog by the wheel", lambda: backlog_shows(bus, page(2)))
+    keys.wheel(4)
+    said = bus.wait("page 1 one notch further", lambda: backlog_shows(bus, page(1)))
+    print("backlog: %r" % said.split("\n")[0])
+    keys.wheel(4)  # no page older: it stays
+    keys.press("space")  # its keys alone act: Space closes it, it turns no page
+    bus.wait("the backlog closed by Space", lambda: backlog_hidden(bus))
+    keys.press("Prior")
+    bus.wait("the backlog again", lambda: backlog_shows(bus, page(2)))
+    keys.game.click(3, 5)  # a click on it closes it and turns no page
+    bus.wait("the backlog closed by a click", lambda: backlog_hidden(bus))
+    bus.pump(0.5)
+    if what_shows(bus) != before:
+        fail("the backlog changed the game: %r, not %r" % (what_shows(bus), before))
+
+    keys.press("Return")  # the last page: the choice phase
+    bus.wait("the choice panel", lambda: bus.showing("PicCom"))
+    before = what_shows(bus)
+    keys.press("Prior")
+    bus.wait("the last page in the backlog in the choice phase", lambda: backlog_shows(bus, page(3)))
+    keys.press("1", "r")  # no answer and no board under it
+    bus.pump(0.5)
+    keys.press("Escape")
+    bus.wait("the backlog closed by Escape", lambda: backlog_hidden(bus))
+    if what_shows(bus) != before:
+        fail("keys under the backlog changed the game: %r, not %r" % (what_shows(bus), before))
+
+
+LONG = ["長い話の%d行目" % i for i in range(1, 1501)]
+
+
+def case_ctrl(bus, keys, data):
+    """A tap of Ctrl skips the script to its end; Ctrl held skips until it is
+    let go, and the script then stops at the next page end."""
+    bus.wait("the first page", lambda: bus.text() == "\n".join(LONG[:4]))
+    keys.hold("Control_L", 0.6)
+    bus.pump(0.5)
+    first = bus.text()
+    bus.pump(1.0)
+    if bus.text() != first or bus.showing("PicCom"):
+        fail("the skip did not stop where Ctrl was let go: %r, then %r" % (first[:40], bus.text()[:40]))
+    line = first.split("\n")[0]
+    if line not in LONG[4:] or (LONG.index(line)) % 4:
+        fail("the script did not stop at a page: %r" % first)
+    print("held Ctrl: stopped at %r" % line)
+    keys.press("ctrl")  # a tap: the skip runs to the script's end
+    bus.wait("the choice phase after a tap of Ctrl", lambda: bus.showing("PicCom"), timeout=60)
+
+
+def case_escape(bus, keys, data):
+    """Escape closes the report board and the key list, and never the game."""
+    bus.wait("the first page", lambda: bus.text())
+    keys.press("Escape", "Escape")
+    keys.press("Return")
+    bus.wait("the choice panel", lambda: bus.showing("PicCom"))
+    keys.press("Escape")
+    keys.press("r")
+    bus.wait("the board by R", lambda: bus.showing("PicRepBak"))
+    keys.press("Escape")
+    bus.wait("the board closed by Escape", lambda: not bus.showing("PicRepBak"))
+    keys.press("F1")
+    deadline = time.time() + SETTLE
+    while not keys.game.dialogs():
+        if time.time() > deadline:
+            fail("F1 showed no key list")
+        time.sleep(0.1)
+    keys.d.run("xdotool", "windowfocus", "--sync", keys.game.dialogs()[0])
+    keys.press("Escape")
+    deadline = time.time() + SETTLE
+    while keys.game.dialogs():
+        if time.time() > deadline:
+            fail("Escape did not close the key list")
+        time.sleep(0.1)
+    keys.d.run("xdotool", "windowfocus", "--sync", keys.game.win)
+    keys.press("Escape")
+    bus.pump(0.5)
+    if not keys.game.alive() or not bus.showing("PicCom"):
+        fail("Escape ended the game or left the choice phase")
+
+
 def run(mokero, case, tmp):
     data = generated_data(os.path.join(tmp, "made"))
     if case == "pages":
@@ -293,6 +429,10 @@ def run(mokero, case, tmp):
     elif case == "choice":
         write_script(data, "opn", CHOICE_OPENING)
         write_script(data, "rep", ["レポート rep0", "点数 repten", ">jdg"])
+    elif case == "backlog":
+        write_script(data, "opn", sum((page(n) for n in range(1, 4)), []))
+    elif case == "ctrl":
+        write_script(data, "opn", LONG)
     exe = os.path.join(install(mokero, data, os.path.join(tmp, "program")), "mokero")
 
     bus = Bus()
@@ -310,7 +450,8 @@ def run(mokero, case, tmp):
         if case == "mute":
             case_mute(bus, keys, data, pulse)
         else:
-            {"pages": case_pages, "choice": case_choice}[case](bus, keys, data)
+            {"pages": case_pages, "choice": case_choice, "backlog": case_backlog, "ctrl": case_ctrl,
+             "escape": case_escape}[case](bus, keys, data)
         game.end_cleanly()
         print("1 passed, 0 failed")
     finally:

@@ -8,7 +8,9 @@
 
 #include <QGuiApplication>
 #include <QScreen>
+#include <QApplication>
 #include <QTest>
+#include <QTimer>
 #include <vector>
 
 namespace {
@@ -375,6 +377,29 @@ private slots:
     // Runs agree: showing the window lays it out as one run does, a further
     // run changes nothing, and on a shown window a new height makes the
     // width set inside the run raise Resize within the run.
+    // A message box (the key list, a script not found) is drawn in the
+    // game's text size, whatever the desktop's font: on a large screen the
+    // desktop's would be tiny beside the game's text.
+    void messageBoxInTheGameTextSize()
+    {
+        GameFixture g;
+        Fom& fom = g.fom();
+        fom.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&fom));
+        fom.setMessageBox(nullptr);
+        int points = 0;
+        QTimer::singleShot(0, [&] {
+            QWidget* box = QApplication::activeModalWidget();
+            QVERIFY(box);
+            for (QLabel* l : box->findChildren<QLabel*>())
+                if (l->text().contains(QStringLiteral("not found")))
+                    points = l->font().pointSize();
+            box->close();
+        });
+        fom.showMessage(QStringLiteral("/data/txt/opn.txt not found"));
+        QCOMPARE(points, case_->f);
+    }
+
     void repeatedRunsAgree()
     {
         GameFixture g;

@@ -105,6 +105,24 @@ private slots:
         QCOMPARE(at(target, {150, 160}), kYellow);
     }
 
+    // A window manager sizes the window once it has framed it, after the
+    // first title was drawn: the drawing must cover the panel's new size,
+    // not keep the old one and lose its bottom rows.
+    void resizedPanelIsStretchedAgain()
+    {
+        GameFixture g;
+        Fom& fom = g.fom();
+        writeGif(g, "q", quadrants(QSize(100, 50)));
+        g.ui().Pic->setGeometry(0, 0, 200, 200);
+        fom.game().PicDraw(QStringLiteral("q"));
+        QCOMPARE(at(g.ui().Pic, {50, 190}), kGreen);
+        g.ui().Pic->setGeometry(0, 0, 160, 120);
+        QCOMPARE(g.ui().Pic->render().size(), QSize(160, 120) * qApp->devicePixelRatio());
+        QCOMPARE(at(g.ui().Pic, {40, 110}), kGreen);
+        QCOMPARE(at(g.ui().Pic, {150, 110}), kYellow);
+        QCOMPARE(at(g.ui().Pic, {150, 5}), kBlue);
+    }
+
     void transparentPixelsShowTheBackColour()
     {
         GameFixture g;
