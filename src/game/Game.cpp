@@ -47,8 +47,8 @@ void Game::FormLoad(const QString& dataDir, Music music)
     s.ImgPath = s.AppPath + QStringLiteral("img/");
     s.TxtPath = s.AppPath + QStringLiteral("txt/");
     s.TxtNo = files().freeFile();
-    // Every script start draws the title picture, the first before the
-    // window's first frame: it is decoded now, before the window shows.
+    // Every script start draws it, the first new game's before the window's
+    // first frame: decoded meanwhile, while the window is made and shown.
     pictures_.prefetch(story::kTitlePicture);
 
     if (music == Music::Now)

@@ -8,6 +8,7 @@
 #include <QFileInfo>
 #include <QImageReader>
 #include <algorithm>
+#include <mutex>
 
 namespace gif {
 
@@ -53,11 +54,15 @@ bool fits(QSize s) { return s.width() <= kMaxSide && s.height() <= kMaxSide && p
 
 // The allocation limit Qt's readers apply, in MiB, raised so that the
 // largest picture we accept can be decoded (Qt's default is 128 MiB).
+// Once, whichever thread decodes first.
 void allowLargestPicture()
 {
-    constexpr int kNeededMiB = int(kMaxPixels * 4 / (1024 * 1024));
-    if (QImageReader::allocationLimit() < kNeededMiB)
-        QImageReader::setAllocationLimit(kNeededMiB);
+    static std::once_flag once;
+    std::call_once(once, [] {
+        constexpr int kNeededMiB = int(kMaxPixels * 4 / (1024 * 1024));
+        if (QImageReader::allocationLimit() < kNeededMiB)
+            QImageReader::setAllocationLimit(kNeededMiB);
+    });
 }
 
 }  // namespace

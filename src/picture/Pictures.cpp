@@ -16,7 +16,9 @@ void Pictures::decode(const Picture& picture)
     picture.decodeWith([this](const QByteArray& b, QSize t) { return gif::decode(b, t, &turns_); });
 }
 
-std::optional<Picture> Pictures::fetch(const QString& path, bool decoded)
+Pictures::~Pictures() = default;
+
+Pictures::Stamp Pictures::stampOf(const QString& path)
 {
     // The file as the reader finds it (in another case, for a folder written on Windows).
     const QFileInfo info(filenames::resolve(path));
@@ -27,6 +29,37 @@ std::optional<Picture> Pictures::fetch(const QString& path, bool decoded)
         stamp.modified = info.lastModified();
         stamp.changed = info.metadataChangeTime();
     }
+    return stamp;
+}
+
+void Pictures::prefetch(const QString& name)
+{
+    const QString path = s_.ImgPath + name + QStringLiteral(".gif");
+    const Stamp stamp = stampOf(path);
+    if (!stamp.file)
+        return;  // not there as named: loaded as ever when drawn
+    if (prefetched_.valid())
+        prefetched_.wait();
+    prefetchedPath_ = path;
+    prefetchedStamp_ = stamp;
+    prefetched_ = std::async(std::launch::async, [path] { return gif::read(path, kHeldAtMost); });
+}
+
+std::optional<gif::Result> Pictures::takePrefetched(const QString& path, const Stamp& now)
+{
+    if (!prefetched_.valid() || path != prefetchedPath_)
+        return std::nullopt;
+    // Waited for without turns: the first script start draws it before the
+    // window's first frame, which must show it.
+    gif::Result r = prefetched_.get();
+    if (!(now == prefetchedStamp_))
+        return std::nullopt;
+    return r;
+}
+
+std::optional<Picture> Pictures::fetch(const QString& path, bool decoded)
+{
+    const Stamp stamp = stampOf(path);
     for (auto it = kept_.begin(); it != kept_.end(); ++it) {
         if (it->path != path)
             continue;
@@ -45,7 +78,8 @@ std::optional<Picture> Pictures::fetch(const QString& path, bool decoded)
     // is read again next time.
     Kept k{path, stamp, std::nullopt};
     if (decoded) {
-        gif::Result r = gif::read(path, kHeldAtMost, &turns_);
+        std::optional<gif::Result> prefetched = takePrefetched(path, stamp);
+        gif::Result r = prefetched ? std::move(*prefetched) : gif::read(path, kHeldAtMost, &turns_);
         if (r.outcome == gif::Outcome::Loaded)
             k.picture = Picture(std::move(r.image));
     } else {

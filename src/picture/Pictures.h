@@ -11,12 +11,14 @@
 #include "core/Picture.h"
 #include "core/Turns.h"
 #include "core/View.h"
+#include "picture/GifFile.h"
 
 #include <QDateTime>
 #include <QSize>
 #include <QString>
 #include <array>
 #include <functional>
+#include <future>
 #include <list>
 #include <optional>
 
@@ -47,8 +49,14 @@ public:
     // blank. The thumbnail is decoded when first looked at, or by
     // decodeThumbnails.
     bool PicRepDraw(int n);
-    // Reads and decodes img/NAME.gif to be drawn later, drawing nothing.
-    void prefetch(const QString& name) { fetch(s_.ImgPath + name + QStringLiteral(".gif"), true); }
+    // A prefetch still running ends before the game goes.
+    ~Pictures();
+
+    // Starts reading and decoding img/NAME.gif on a thread of its own, for
+    // a draw that comes soon: the title picture, before the window's first
+    // frame. The next load of that file takes what it made, waiting for it
+    // (the window taking its turns) if need be, unless the file has changed.
+    void prefetch(const QString& name);
     // Decodes the thumbnails drawn last and not decoded yet, the window
     // taking its turns: done before the board is shown, so that painting it
     // never decodes.
@@ -89,6 +97,9 @@ private:
     // unchanged, else read (and, with `decode`, decoded) now; none when the
     // file is no picture the game shows.
     std::optional<Picture> fetch(const QString& path, bool decode);
+    static Stamp stampOf(const QString& path);
+    // What the prefetch of `path` made, if it was of the file as it is now.
+    std::optional<gif::Result> takePrefetched(const QString& path, const Stamp& now);
     void keep(Kept kept);
     void decode(const Picture& picture);
 
@@ -98,4 +109,7 @@ private:
     std::list<Kept> kept_;  // the most recently used first
     std::array<Picture, kMoods> thumbnails_;
     Picture E_;
+    QString prefetchedPath_;
+    Stamp prefetchedStamp_;
+    std::future<gif::Result> prefetched_;
 };

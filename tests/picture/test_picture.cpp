@@ -407,6 +407,31 @@ private slots:
         QVERIFY(g.messages.isEmpty());
     }
 
+    // The title picture is decoded ahead, while the window is made; what a
+    // script start draws is still the file as it is then.
+    void titleDrawnAsTheFileIsThen_data()
+    {
+        QTest::addColumn<bool>("rewritten");
+        QTest::newRow("as prefetched") << false;
+        QTest::newRow("rewritten after the prefetch") << true;
+    }
+    void titleDrawnAsTheFileIsThen()
+    {
+        QFETCH(bool, rewritten);
+        GameFixture g;
+        writeGif(g, "ttl", testgif::solid(QSize(3, 3), kRed));
+        g.script("s", {"Hello"});
+        Fom& fom = g.fom();  // its start-up begins the title's decoding
+        if (rewritten) {
+            QTest::qWait(100);  // the decoding has most likely read the old file
+            writeGif(g, "ttl", testgif::solid(QSize(5, 5), kBlue));
+        }
+        g.ui().Pic->setGeometry(0, 0, 30, 30);
+        fom.game().TxtOpen(QStringLiteral("s"));
+        QCOMPARE(g.game().pictures().E().size(), rewritten ? QSize(5, 5) : QSize(3, 3));
+        QCOMPARE(at(g.ui().Pic, {15, 15}), rewritten ? kBlue : kRed);
+    }
+
     // Without state pictures the choice phase still works.
     void missingStatePicturesLeavePicBlank()
     {
