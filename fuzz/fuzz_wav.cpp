@@ -5,7 +5,8 @@
 // Input: one byte choosing the size of the pieces the play is read in
 // (1 to 2041 frames), then the file. The decoder must hand out no more than
 // asked, fewer only at the end, fade both edges to silence, and play the
-// same again after a rewind.
+// same again after a rewind; and a play must be as long as the file and, in
+// a codec of single samples, as loud as libsndfile alone decodes it.
 #include "FuzzSupport.h"
 #include "music/Mci.h"
 #include "music/SdlAudioBackend.h"
@@ -15,6 +16,8 @@
 #include <QByteArray>
 #include <QFile>
 #include <QTemporaryDir>
+#include <sndfile.h>
+#include <cmath>
 #include <cstdlib>
 #include <vector>
 
@@ -54,6 +57,74 @@ std::unique_ptr<WavStream> openBytes(const QByteArray& bytes)
     return WavStream::open(std::move(buffer), kOut);
 }
 
+// The file as libsndfile alone decodes it, on its own: how many frames, and
+// their level (root mean square, full scale 1, clipped there, a float file's
+// NaN as silence).
+struct Reference {
+    SF_INFO info{};
+    sf_count_t frames = 0;
+    double rms = 0;
+};
+
+struct Memory {
+    const QByteArray& bytes;
+    sf_count_t at = 0;
+};
+
+Reference reference(const QByteArray& file)
+{
+    Memory m{file};
+    SF_VIRTUAL_IO io{
+        [](void* u) -> sf_count_t { return static_cast<Memory*>(u)->bytes.size(); },
+        [](sf_count_t off, int whence, void* u) -> sf_count_t {
+            auto* m = static_cast<Memory*>(u);
+            const sf_count_t to = (whence == SEEK_CUR ? m->at : whence == SEEK_END ? m->bytes.size() : 0) + off;
+            if (to < 0 || to > m->bytes.size())
+                return -1;
+            return m->at = to;
+        },
+        [](void* p, sf_count_t n, void* u) -> sf_count_t {
+            auto* m = static_cast<Memory*>(u);
+            n = std::min<sf_count_t>(n, m->bytes.size() - m->at);
+            std::memcpy(p, m->bytes.constData() + m->at, std::size_t(n));
+            m->at += n;
+            return n;
+        },
+        [](const void*, sf_count_t, void*) -> sf_count_t { return 0; },
+        [](void* u) -> sf_count_t { return static_cast<Memory*>(u)->at; }};
+    Reference r;
+    SNDFILE* sf = sf_open_virtual(&io, SFM_READ, &r.info, &m);
+    if (!sf)
+        return r;
+    std::vector<double> buf(std::size_t(1024) * std::size_t(std::max(1, r.info.channels)));
+    double sum = 0;
+    for (sf_count_t got; r.frames < kMostFrames && (got = sf_readf_double(sf, buf.data(), 1024)) > 0;) {
+        for (sf_count_t k = 0; k < got * r.info.channels; ++k) {
+            const double x = buf[std::size_t(k)];
+            const double v = std::isnan(x) ? 0.0 : std::clamp(x, -1.0, 1.0);  // as the game plays them
+            sum += v * v;
+        }
+        r.frames += got;
+    }
+    sf_close(sf);
+    if (r.frames > 0)
+        r.rms = std::sqrt(sum / double(r.frames * r.info.channels));
+    return r;
+}
+
+// A codec whose samples stand alone: no block filled up at the end, and
+// what libsndfile decodes is what the file holds.
+bool singleSamples(int format)
+{
+    switch (format & SF_FORMAT_SUBMASK) {
+    case SF_FORMAT_PCM_U8: case SF_FORMAT_PCM_S8: case SF_FORMAT_PCM_16: case SF_FORMAT_PCM_24:
+    case SF_FORMAT_PCM_32: case SF_FORMAT_FLOAT: case SF_FORMAT_DOUBLE: case SF_FORMAT_ALAW: case SF_FORMAT_ULAW:
+        return true;
+    default:
+        return false;
+    }
+}
+
 void checkStream(const QByteArray& file, int piece)
 {
     auto s = openBytes(file);
@@ -61,6 +132,10 @@ void checkStream(const QByteArray& file, int piece)
         return;
     std::vector<std::int16_t> first, buf(std::size_t(piece) * kOut.channels);
     long total = 0;
+    double sum = 0;
+    // The outermost frame of a ramp keeps this much of the music.
+    const double edge = std::pow(std::sin(M_PI / 2 * 0.5 / s->rampFrames()), 2);
+    const int edgeMost = int(std::ceil(edge * 32768)) + 1;
     while (!s->atEnd() && total < kMostFrames) {
         const int n = s->read(buf.data(), piece);
         FUZZ_CHECK(n >= 0 && n <= piece);
@@ -68,13 +143,34 @@ void checkStream(const QByteArray& file, int piece)
         if (total == 0 && n > 0) {
             first.assign(buf.begin(), buf.begin() + n * kOut.channels);
             // The play fades in from silence.
-            FUZZ_CHECK(std::abs(buf[0]) <= 1 && std::abs(buf[1]) <= 1);
+            FUZZ_CHECK(std::abs(buf[0]) <= edgeMost && std::abs(buf[1]) <= edgeMost);
         }
         if (n > 0 && s->atEnd()) {
             // ...and out to it, on its last frame.
-            FUZZ_CHECK(std::abs(buf[std::size_t(n - 1) * 2]) <= 1 && std::abs(buf[std::size_t(n - 1) * 2 + 1]) <= 1);
+            FUZZ_CHECK(std::abs(buf[std::size_t(n - 1) * 2]) <= edgeMost
+                       && std::abs(buf[std::size_t(n - 1) * 2 + 1]) <= edgeMost);
         }
+        for (int k = 0; k < n * kOut.channels; ++k)
+            sum += double(buf[std::size_t(k)]) * buf[std::size_t(k)];
         total += n;
+    }
+    const Reference ref = reference(file);
+    if (s->atEnd() && ref.frames > 0 && ref.frames < kMostFrames / 2) {
+        // As long as the file, at the output's rate; a codec of blocks may
+        // end before its filling.
+        const long want = long((ref.frames * kOut.rate + ref.info.samplerate - 1) / ref.info.samplerate);
+        FUZZ_CHECK(total <= want);
+        if (singleSamples(ref.info.format)) {
+            FUZZ_CHECK(total == want);
+            // As loud: the ramps take an eighth of a play at most, and the
+            // converter keeps all but the highest frequencies of a file at
+            // the output's rate or below (above it, noise loses its top).
+            const double rms = std::sqrt(sum / double(std::max(1L, total) * kOut.channels)) / 32768;
+            const double slack = 4.0 / 32768;
+            FUZZ_CHECK(rms <= ref.rms * 1.12 + slack);
+            if (ref.info.samplerate <= kOut.rate && total >= kOut.rate / 20)
+                FUZZ_CHECK(rms >= ref.rms * 0.5 - slack);
+        }
     }
     if (first.empty() || !s->rewind())
         return;

@@ -110,6 +110,15 @@ def wav_seeds():
         "list-before-data": wav(1, 1, 11025, 16, tone16(100, 1), chunks=b"LIST" + struct.pack("<I", 8) + b"INFOabcd"),
         "cut-short": wav(1, 2, 48000, 16, tone16(400, 2))[:900],
         "claims-more": wav(1, 1, 1000, 16, tone16(50, 1))[:40] + struct.pack("<I", 0x7FFFFFF0) + tone16(50, 1),
+        # Three blocks of two frames each, the last filled up past the fact
+        # chunk's count.
+        "gsm610": wav(0x31, 1, 8000, 0, bytes((i * 53 + 7) & 0xFF for i in range(65 * 3)),
+                      extra=struct.pack("<HH", 2, 320), block=65, chunks=b"fact" + struct.pack("<II", 4, 900)),
+        # Float as the level it holds, in an extensible header; 1.5 ms of it.
+        "float64-extensible-short": wav(0xFFFE, 2, 48000, 64,
+                                        b"".join(struct.pack("<d", 0.9 - (i % 7) * 0.01) for i in range(144)),
+                                        extra=struct.pack("<HHI", 22, 64, 3)
+                                        + bytes.fromhex("0300000000001000800000aa00389b71")),
     }
     # The first byte is the size of the pieces the play is read in.
     return {name: bytes([n * 29 % 256]) + data for n, (name, data) in enumerate(seeds.items())}

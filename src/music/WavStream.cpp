@@ -106,14 +106,17 @@ struct WavStream::Impl {
     // float, where every codec is full scale at 1.0: libsndfile reads a float
     // file as integers either by truncation (all but silence) or scaled to
     // the file's own peak (louder than it is). 16-bit samples come back
-    // exactly; a float file's samples beyond full scale are clipped.
+    // exactly; a float file's samples beyond full scale are clipped, and one
+    // that is no number at all (NaN) is silence.
     sf_count_t readPiece(int frames)
     {
         const sf_count_t want = std::min<sf_count_t>(frames, info.frames - readInPlay);
         const sf_count_t got = sf && want > 0 ? sf_readf_float(sf, decoded.data(), want) : 0;
         readInPlay += std::max<sf_count_t>(got, 0);
-        for (sf_count_t k = 0; k < got * info.channels; ++k)
-            buffer[std::size_t(k)] = std::int16_t(std::lrint(std::clamp(decoded[std::size_t(k)] * 32768.0f, -32768.0f, 32767.0f)));
+        for (sf_count_t k = 0; k < got * info.channels; ++k) {
+            const float x = decoded[std::size_t(k)];
+            buffer[std::size_t(k)] = std::isnan(x) ? 0 : std::int16_t(std::lrint(std::clamp(x * 32768.0f, -32768.0f, 32767.0f)));
+        }
         return got;
     }
 };

@@ -14,8 +14,9 @@ usage: window.py MOKERO CASE [--scale FACTOR]
              openbox draws anyway doing nothing.
   placement  openbox at QT_SCALE_FACTOR=FACTOR: several starts, each framed
              window of the right size and centred on the screen.
-  wayland    weston (inside Xvfb): the title bar Qt draws, and what its
-             buttons do.
+  wayland    weston (inside Xvfb): the buttons of the title bar Qt draws
+             (Qt 6.4's own draws close, maximise and minimise whatever the
+             window asks for), read from the screen.
 """
 import argparse
 import os
@@ -324,21 +325,23 @@ def case_wayland(display, tmp):
         if bar is None:
             out.seek(0)
             fail("no window on weston's output:\n%s\n%s" % (out.read().decode("utf-8", "replace"), weston.output()))
+        time.sleep(1.0)  # weston's animation of a new window is over
+        grab = scr.grab(0, 0, 1280, 720)
+        bar = find_title_bar(grab)
         left, top, right = bar
         print("title bar from %d to %d at row %d" % (left, right, top))
-        # Qt's title bar is 30 pixels high, its buttons at the right end, 18
-        # pixels wide and 5 apart: close, maximise, minimise from the right.
-        # Their glyphs are drawn in the text colour: dark columns, in groups.
-        dark = [x for x in range(right - 120, min(right + 8, grab.width))
-                if any(max(grab.pixel(x, y)) < 120 for y in range(top + 4, top + 26))]
-        groups = []
-        for x in dark:
-            if groups and x - groups[-1][-1] <= 3:
-                groups[-1].append(x)
-            else:
-                groups.append([x])
-        names = ["close", "maximise", "minimise"]
-        offered = [names[i] for i, g in enumerate(reversed(groups)) if i < len(names)]
+        # Qt's title bar is 30 pixels high; its buttons, 18 pixels square and
+        # 5 apart from 8 pixels before the right edge, are close, maximise
+        # and minimise from the right, their glyphs drawn in the text colour
+        # (grey while the window is not active) on the bar's.
+        back = grab.pixel(left + 4, top + 2)
+        offered = []
+        for n, name in enumerate(["close", "maximise", "minimise"]):
+            x1 = right + 1 - 8 - 18 * (n + 1) - 5 * n
+            marks = sum(1 for x in range(x1, x1 + 18) for y in range(top + 6, top + 24)
+                        if not near(grab.pixel(x, y), back, 30))
+            if marks > 6:
+                offered.append(name)
         print("weston shows the buttons: %s" % ", ".join(offered))
         if "close" not in offered:
             fail("no close button on Wayland")
