@@ -12,9 +12,12 @@ import sys
 import tempfile
 import time
 
-sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "tests", "e2e"))
-from e2e import Display, Game, fail  # noqa: E402
-from pulse import Pulse  # noqa: E402
+# The tests' support package, from the source tree autopkgtest runs in.
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "tests", "support"))
+from mokerotest.display import Display  # noqa: E402
+from mokerotest.game import Game  # noqa: E402
+from mokerotest.pulse import Pulse  # noqa: E402
+from mokerotest.report import fail  # noqa: E402
 
 CAPTION = "もけろさん"
 LOUD = 1000  # the root mean square of the music on the sink; silence is 0

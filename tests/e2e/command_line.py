@@ -14,9 +14,11 @@ import sys
 import tempfile
 import time
 
-sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-import e2e  # noqa: E402
-from e2e import STATES, TITLE, Display, Game, generated_data, near  # noqa: E402
+from mokerotest import report
+from mokerotest.data import STATES, TITLE, generated_data
+from mokerotest.display import Display
+from mokerotest.game import Game
+from mokerotest.report import near
 
 failures = []
 
@@ -139,8 +141,8 @@ def play_data(exe, args, what, picture, tmp):
 def main():
     mokero, check = sys.argv[1:3]
     tmp = tempfile.mkdtemp(prefix="mokero-cli-")
-    # e2e's helpers end the process on a failure; here the next case goes on.
-    e2e.fail = _fail
+    # The helpers end the process on a failure; here the next case goes on.
+    report.fail = _fail
     try:
         run_cases(mokero)
         run_check_help(check)

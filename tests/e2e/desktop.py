@@ -19,14 +19,15 @@ import argparse
 import os
 import shutil
 import subprocess
-import sys
 import tempfile
 import time
 
-sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-import e2e  # noqa: E402
-import xscreen  # noqa: E402
-from e2e import TITLE, Display, Game, fail, generated_data, install, near  # noqa: E402
+import e2e
+import xscreen
+from mokerotest.data import TITLE, generated_data
+from mokerotest.display import Display
+from mokerotest.game import Game, install
+from mokerotest.report import fail, near
 
 
 def unit_box(geo, ux, uy, uw, uh):

@@ -31,11 +31,13 @@ import traceback
 from concurrent.futures import ThreadPoolExecutor
 
 HERE = os.path.dirname(os.path.abspath(__file__))
-sys.path.insert(0, os.path.join(HERE, "..", "e2e"))
-import e2e  # noqa: E402
-from e2e import Display, Game, TITLE, generated_data, install, near, write_script  # noqa: E402
+from mokerotest import report  # noqa: E402
+from mokerotest.data import TITLE, generated_data, write_script  # noqa: E402
+from mokerotest.display import Display  # noqa: E402
+from mokerotest.game import Game, install  # noqa: E402
+from mokerotest.gif import flat_gif, solid_gif  # noqa: E402
+from mokerotest.report import near  # noqa: E402
 from frames import FrameProbe  # noqa: E402
-from gif import flat_gif, solid_gif  # noqa: E402
 
 WHITE = (255, 255, 255)
 
@@ -44,12 +46,12 @@ class CaseFailed(Exception):
     pass
 
 
-# e2e's helpers end the process on a failure; here a failure ends one case.
+# The helpers end the process on a failure; here a failure ends one case.
 def _fail(msg):
     raise CaseFailed(msg)
 
 
-e2e.fail = _fail
+report.fail = _fail
 
 
 # ---- ways to break a data folder ---------------------------------------
@@ -330,11 +332,6 @@ def changed(a, b):
     return float(r.stderr.split()[0]) > 200
 
 
-# Board places: its grid is 8 by 6 over the whole window (8.2 by 6.2 units).
-def board(col, row):
-    return (col + 0.5) * 8.2 / 8 - 0.1, (row + 0.5) * 6.2 / 6 - 0.1
-
-
 def tour(game, tmp, case, rss_limit):
     t = Tour(game, tmp, rss_limit)
     try:
@@ -358,18 +355,18 @@ def tour_with(t, game, case):
     t.skip_to_choice("after a right-click skip")
 
     for n in (0, 4, 9):
-        t.click(7, 0.5 * n + 0.25, 1, "after an answer")
+        t.click(*game.spot("Com", n), 1, "after an answer")
     before = t.shot()
-    t.click(7, 5.25, 1, "after opening the board")  # レポート
+    t.click(*game.spot("ComRepSee", 0), 1, "after opening the board")  # レポート
     opened = t.changes_from(before)
     if not opened:
         raise CaseFailed("opening the report board did not change the screen")
-    t.click(*board(1, 5), 1, "after closing the board")  # 研究所
+    t.click(*game.spot("ComRepSee", 1), 1, "after closing the board")  # 研究所
     if not t.changes_from(opened):
         raise CaseFailed("closing the report board did not change the screen")
 
-    t.click(7, 5.25, 1, "after opening the board again")
-    t.click(*board(0, 5), 1, "after the submission")  # 提出
+    t.click(*game.spot("ComRepSee", 0), 1, "after opening the board again")
+    t.click(*game.spot("ComRep"), 1, "after the submission")  # 提出
     time.sleep(0.3)
     t.check("during the review")
     # The review, its ending, and the next opening, each skipped through.

@@ -25,10 +25,10 @@ import sys
 import tempfile
 import time
 
-HERE = os.path.dirname(os.path.abspath(__file__))
-sys.path.insert(0, HERE)
-import hostile  # noqa: E402
-from e2e import Display, Game, generated_data, install  # noqa: E402
+import hostile
+from mokerotest.data import generated_data
+from mokerotest.display import Display
+from mokerotest.game import Game, install
 
 # XDG_RUNTIME_DIR is set as every desktop session sets it: without it Qt's own
 # start-up makes the folder $TMPDIR/runtime-$USER.

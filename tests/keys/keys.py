@@ -17,10 +17,11 @@ import sys
 import tempfile
 import time
 
-HERE = os.path.dirname(os.path.abspath(__file__))
-sys.path.insert(0, os.path.join(HERE, "..", "e2e"))
-from e2e import Display, Game, fail, generated_data, install, write_script  # noqa: E402
-from pulse import Pulse  # noqa: E402
+from mokerotest.data import generated_data, write_script
+from mokerotest.display import Display
+from mokerotest.game import Game, install
+from mokerotest.report import fail
+from mokerotest.pulse import Pulse
 
 try:
     import gi
@@ -175,7 +176,7 @@ class Keys:
         self.wheel(5)
 
     def wheel(self, button):
-        x, y = self.game.at(3, 5)
+        x, y = self.game.at(*self.game.spot("Lbl"))
         self.d.run("xdotool", "mousemove", str(x), str(y), "click", str(button))
         time.sleep(0.15)
 

@@ -23,10 +23,11 @@ import sys
 import tempfile
 import time
 
-HERE = os.path.dirname(os.path.abspath(__file__))
-sys.path.insert(0, os.path.join(HERE, "..", "e2e"))
-from e2e import Display, Game, fail, generated_data, install, write_script  # noqa: E402
-from keys import Bus  # noqa: E402
+from mokerotest.data import generated_data, write_script
+from mokerotest.display import Display
+from mokerotest.game import Game, install
+from mokerotest.report import fail
+from keys import Bus
 
 SKIPPED = 77          # ctest's SKIP_RETURN_CODE for this test
 WAIT_FOR_ORCA = 90    # seconds another Orca may keep running before this skips

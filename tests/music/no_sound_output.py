@@ -13,8 +13,9 @@ import sys
 import tempfile
 import time
 
-sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "e2e"))
-from e2e import Display, Game, fail, install  # noqa: E402
+from mokerotest.display import Display
+from mokerotest.game import Game, install
+from mokerotest.report import fail
 
 MODULE = "libmokero-audio.so"
 

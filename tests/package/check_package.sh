@@ -108,7 +108,7 @@ done
 # data folder beside its real file.
 exec=$(sed -n 's/^Exec=//p' "$root/usr/share/applications/io.github.mokero.desktop")
 [ "$exec" = /usr/games/mokero ] || fail "the menu entry runs \"$exec\", not /usr/games/mokero"
-python3 "$src/tests/e2e/e2e.py" "$root$exec" - installed
+PYTHONPATH="$src/tests/support" python3 "$src/tests/e2e/e2e.py" "$root$exec" - installed
 
 # Another prefix gets the same folders under it, and a menu entry that runs
 # the game there, quoted for the space in its path.

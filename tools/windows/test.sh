@@ -54,7 +54,7 @@ localedef -i ja_JP -f UTF-8 "$LOCPATH/ja_JP.UTF-8" 2>/dev/null ||
 play() {  # LANG MUSIC [DATA]
   echo "--- Windows locale from $1${3:+, --data $3}"
   rm -f "$MOKERO_SOUND_FILE"
-  LANG=$1 LC_ALL= python3 "$ROOT/tools/windows/wine_e2e.py" "$FOLDER" "$2" ${3:+"$3"} || status=1
+  LANG=$1 LC_ALL= PYTHONPATH="$ROOT/tests/support:$ROOT/tests/e2e" python3 "$ROOT/tools/windows/wine_e2e.py" "$FOLDER" "$2" ${3:+"$3"} || status=1
   wineserver -w
 }
 status=0

@@ -15,10 +15,8 @@ import sys
 import tempfile
 import time
 
-HERE = os.path.dirname(os.path.abspath(__file__))
-sys.path.insert(0, os.path.join(HERE, "..", "..", "tests", "e2e"))
-import e2e  # noqa: E402
-from e2e import Display, Game, case_first_page, fail  # noqa: E402
+import e2e
+from e2e import Display, Game, case_first_page, fail
 
 
 def recorded_sound(path):

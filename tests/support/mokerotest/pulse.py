@@ -6,7 +6,7 @@ import subprocess
 import tempfile
 import time
 
-from e2e import fail
+from mokerotest.report import fail
 
 
 class Pulse:
