@@ -55,6 +55,13 @@ std::vector<QByteArray> arguments(int argc, char** argv)
 
 int main(int argc, char** argv)
 {
+#ifdef Q_OS_WIN
+    // Libraries loaded from here on (Qt's plugins, the sound output and what
+    // they load) are looked for in the program's folder and in System32
+    // only: a DLL in the current folder, on PATH or beside a data folder is
+    // never loaded in their place.
+    SetDefaultDllDirectories(LOAD_LIBRARY_SEARCH_APPLICATION_DIR | LOAD_LIBRARY_SEARCH_SYSTEM32);
+#endif
     const CommandLine options = parseCommandLine(arguments(argc, argv));
     switch (options.action) {
     case CommandLine::Action::Help:

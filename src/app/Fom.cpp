@@ -224,6 +224,9 @@ void Fom::showMessage(const QString& text)
         return;
     }
     auto* box = new QMessageBox(QMessageBox::NoIcon, windowTitle(), text, QMessageBox::Ok, this);
+    // The message quotes a name from the data folder: as rich text,
+    // "<img src=…>" would load a file and "<a href>" be a live link.
+    box->setTextFormat(Qt::PlainText);
     // In the game's text size, not the desktop's: on a large screen the
     // game's own text is large, and the desktop's font would be tiny there.
     box->setFont(c_.Lbl->font());

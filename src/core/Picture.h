@@ -7,13 +7,14 @@
 #include <QByteArray>
 #include <QImage>
 #include <QSize>
+#include <functional>
 #include <memory>
 
 class Picture {
 public:
     // Decodes `bytes`, which a reader has checked, into a picture of at most
     // `target` (invalid: the natural size); a null image when that fails.
-    using Decoder = QImage (*)(const QByteArray& bytes, QSize target);
+    using Decoder = std::function<QImage(const QByteArray& bytes, QSize target)>;
 
     Picture() = default;
     explicit Picture(QImage image) : size_(image.size()), d_(std::make_shared<Data>())
@@ -33,15 +34,28 @@ public:
     const QImage& image() const
     {
         static const QImage none;
-        if (!d_)
-            return none;
-        if (d_->decode) {
-            d_->image = d_->decode(d_->bytes, d_->target);
-            d_->decode = nullptr;
-            d_->bytes = QByteArray();
-        }
+        if (!d_ || d_->decoding)
+            return none;  // a paint during the decoding's turns shows no picture yet
+        if (d_->decode)
+            decodeWith(d_->decode);
         return d_->image;
     }
+
+    bool decoded() const { return !d_ || !d_->decode; }
+    // Decodes now, with `decode` instead of the picture's own decoder (one
+    // that gives the window its turns); nothing if already decoded.
+    void decodeWith(const Decoder& decode) const
+    {
+        if (decoded() || d_->decoding)
+            return;
+        d_->decoding = true;
+        d_->image = decode(d_->bytes, d_->target);
+        d_->decoding = false;
+        d_->decode = nullptr;
+        d_->bytes = QByteArray();
+    }
+    // The memory it holds: its pixels once decoded, its file's bytes before.
+    qint64 bytes() const { return !d_ ? 0 : decoded() ? d_->image.sizeInBytes() : d_->bytes.size(); }
 
 private:
     struct Data {
@@ -49,6 +63,7 @@ private:
         QByteArray bytes;  // until decoded
         QSize target;
         Decoder decode = nullptr;
+        bool decoding = false;
     };
     QSize size_;
     std::shared_ptr<Data> d_;

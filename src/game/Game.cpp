@@ -27,8 +27,14 @@ constexpr int kStateTimerMs = 10000;
 
 }  // namespace
 
-Game::Game(View& view, std::uint32_t seed, Mci& mci)
-    : view_(view), rnd_(seed), bgm_(mci), pictures_(state, view), script_(state, view, pictures_, *this)
+Game::Game(View& view, std::uint32_t seed, Mci& mci, Turns* turns)
+    : view_(view),
+      ownTurns_(turns ? nullptr : std::make_unique<EventLoopTurns>()),
+      turns_(turns ? *turns : *ownTurns_),
+      rnd_(seed),
+      bgm_(mci),
+      pictures_(state, view, turns_),
+      script_(state, view, pictures_, *this, turns_)
 {
 }
 
@@ -41,8 +47,8 @@ void Game::FormLoad(const QString& dataDir, Music music)
     s.ImgPath = s.AppPath + QStringLiteral("img/");
     s.TxtPath = s.AppPath + QStringLiteral("txt/");
     s.TxtNo = files().freeFile();
-    // The first new game's script start draws it; decoded meanwhile, while
-    // the window is made and shown.
+    // Every script start draws it, the first new game's before the window's
+    // first frame: decoded meanwhile, while the window is made and shown.
     pictures_.prefetch(story::kTitlePicture);
 
     if (music == Music::Now)
@@ -91,6 +97,10 @@ void Game::FormActivate()
 
 void Game::TimMokeroTimer()
 {
+    // The state timer's tick while the window takes a turn in the middle of
+    // long work is missed (the game's own calls never come then).
+    if (turns_.inTurn())
+        return;
     state.StateNo = static_cast<short>(rnd_.below(kMoods));
     pictures_.PicDraw(state.StateNo);
     if (state.PicComShown) {
@@ -116,6 +126,9 @@ void Game::ComClick(int index)
 void Game::ComRepSeeClick(int)
 {
     state.PicRepBakShown = !state.PicRepBakShown;
+    // The thumbnails are decoded before the board shows, not while it paints.
+    if (state.PicRepBakShown)
+        pictures_.decodeThumbnails();
     view_.setPanelShown(View::Panel::PicRepBak, state.PicRepBakShown);
 }
 

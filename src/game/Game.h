@@ -5,6 +5,7 @@
 #pragma once
 
 #include "core/GameState.h"
+#include "core/Turns.h"
 #include "core/View.h"
 #include "game/Rnd.h"
 #include "music/Bgm.h"
@@ -12,14 +13,16 @@
 #include "script/ScriptEngine.h"
 
 #include <cstdint>
+#include <memory>
 
 class Mci;
 
 class Game final : private ScriptHost {
 public:
     // `seed` seeds the one random sequence; `mci` is the command-string
-    // audio layer the music is played through.
-    Game(View& view, std::uint32_t seed, Mci& mci);
+    // audio layer the music is played through; long work gives the window
+    // its turns through `turns`, or through the application's event loop.
+    Game(View& view, std::uint32_t seed, Mci& mci, Turns* turns = nullptr);
 
     GameState state;
 
@@ -66,6 +69,8 @@ public:
 
 private:
     View& view_;
+    std::unique_ptr<Turns> ownTurns_;
+    Turns& turns_;
     Rnd rnd_;
     Bgm bgm_;
     Pictures pictures_;

@@ -1,6 +1,7 @@
 #include "picture/GifFile.h"
 
 #include "core/FileNames.h"
+#include "core/Turns.h"
 
 #include <QBuffer>
 #include <QFile>
@@ -165,14 +166,55 @@ Result readUndecoded(const QString& given)
 
 namespace {
 
+// The file's bytes handed to the decoder a small piece at a time, the window
+// given its turns between pieces: Qt's GIF reader decodes as its input comes,
+// and a few hundred bytes of a file can stand for a million pixels. When the
+// program is ending the input stops short, and the decoding with it.
+class PacedBytes : public QIODevice {
+public:
+    static constexpr qint64 kPiece = 512;
+
+    PacedBytes(const QByteArray& bytes, Turns& turns) : bytes_(bytes), turns_(turns) {}
+    bool isSequential() const override { return true; }
+    qint64 bytesAvailable() const override { return bytes_.size() - pos_ + QIODevice::bytesAvailable(); }
+    bool stopped() const { return stopped_; }
+
+protected:
+    qint64 readData(char* to, qint64 max) override
+    {
+        if (pos_ >= bytes_.size())
+            return -1;
+        if (!turns_.pace()) {
+            stopped_ = true;
+            return -1;
+        }
+        const qint64 n = std::min({max, kPiece, bytes_.size() - pos_});
+        std::copy_n(bytes_.constData() + pos_, n, to);
+        pos_ += n;
+        return n;
+    }
+    qint64 writeData(const char*, qint64) override { return -1; }
+
+private:
+    const QByteArray bytes_;  // shared, not copied
+    Turns& turns_;
+    qint64 pos_ = 0;
+    bool stopped_ = false;
+};
+
 // Decodes the first image; null, with the reader's reason, when that fails.
-QImage decodeFirst(const QByteArray& bytes, QSize target, QString* error)
+QImage decodeFirst(const QByteArray& bytes, QSize target, QString* error, Turns* turns)
 {
     allowLargestPicture();
     QByteArray data = bytes;  // shared, not copied
     QBuffer buffer(&data);
-    buffer.open(QIODevice::ReadOnly);
-    QImageReader reader(&buffer, "gif");
+    std::optional<PacedBytes> paced;
+    QIODevice* input = &buffer;
+    if (turns)
+        input = &paced.emplace(bytes, *turns);
+    // Unbuffered: a buffer would read ahead many pieces at once.
+    input->open(QIODevice::ReadOnly | QIODevice::Unbuffered);
+    QImageReader reader(input, "gif");
     // Qt's GIF reader cannot decode scaled: it decodes whole, then scales,
     // and the whole picture is let go at once.
     const auto header = readHeader(bytes);
@@ -181,6 +223,12 @@ QImage decodeFirst(const QByteArray& bytes, QSize target, QString* error)
         && (size.width() > target.width() || size.height() > target.height()))
         reader.setScaledSize(size.boundedTo(target));
     QImage img = reader.read();
+    // Input stopped short gives the part decoded so far: not the picture.
+    if (paced && paced->stopped()) {
+        if (error)
+            *error = QStringLiteral("decoding stopped: the program is ending");
+        return {};
+    }
     if (img.isNull() || !fits(img.size())) {
         if (error)
             *error = reader.errorString();
@@ -191,20 +239,23 @@ QImage decodeFirst(const QByteArray& bytes, QSize target, QString* error)
 
 }  // namespace
 
-QImage decode(const QByteArray& bytes, QSize target) { return decodeFirst(bytes, target, nullptr); }
+QImage decode(const QByteArray& bytes, QSize target, Turns* turns)
+{
+    return decodeFirst(bytes, target, nullptr, turns);
+}
 
-Result read(const QString& path, QSize target)
+Result read(const QString& path, QSize target, Turns* turns)
 {
     Result r = readUndecoded(path);
     if (r.outcome != Outcome::Loaded)
         return r;
-    r.image = decodeFirst(r.bytes, target, &r.error);
+    r.image = decodeFirst(r.bytes, target, &r.error, turns);
     r.bytes = QByteArray();
     if (r.image.isNull())
         r.outcome = Outcome::Undecodable;
     return r;
 }
 
-QImage load(const QString& path, QSize target) { return read(path, target).image; }
+QImage load(const QString& path, QSize target, Turns* turns) { return read(path, target, turns).image; }
 
 }  // namespace gif

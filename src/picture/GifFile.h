@@ -11,6 +11,8 @@
 #include <QString>
 #include <optional>
 
+class Turns;
+
 namespace gif {
 
 // The largest picture decoded: no side above 16384 pixels and at most
@@ -69,8 +71,10 @@ struct Result {
 // The first frame of the GIF file at `path`. With a valid `target`, a
 // picture larger than it is decoded scaled down to at most its width and at
 // most its height (each side on its own: the picture is stretched to its
-// target anyway); without one, at its natural size.
-Result read(const QString& path, QSize target = {});
+// target anyway); without one, at its natural size. With `turns`, the window
+// takes its turns while a large picture decodes (core/Turns.h); if the
+// program ends meanwhile the picture is Undecodable.
+Result read(const QString& path, QSize target = {}, Turns* turns = nullptr);
 
 // read() up to the decoding: the file read and its header checked against
 // the limits. Loaded here means ready to decode, with `bytes` holding the
@@ -79,10 +83,10 @@ Result readUndecoded(const QString& path);
 
 // The decoding of read(), on bytes that readUndecoded accepted; a null image
 // when the decoder fails.
-QImage decode(const QByteArray& bytes, QSize target = {});
+QImage decode(const QByteArray& bytes, QSize target = {}, Turns* turns = nullptr);
 
 // The image of read(), or a null image when the file is missing, not a
 // regular file, not a complete GIF, or too large.
-QImage load(const QString& path, QSize target = {});
+QImage load(const QString& path, QSize target = {}, Turns* turns = nullptr);
 
 }  // namespace gif

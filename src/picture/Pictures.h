@@ -1,20 +1,26 @@
 // Picture drawing: a picture file is loaded into the scratch picture E at its
-// natural size (held here; the game's E was a hidden control), then the
-// whole of it is drawn stretched over the whole of its target panel. Every
-// call decodes its file again; E keeps the last picture that loaded,
-// whichever call loaded it.
+// natural size, then the whole of it is drawn stretched over the whole of its
+// target panel (E is held here; the game's E was a hidden control). E keeps
+// the last picture that loaded, whichever call loaded it. A picture decoded once is used again while its file is unchanged, so a
+// chain of script starts draws its title picture without decoding it each
+// time; a large picture decodes in small pieces between which the window
+// takes its turns (core/Turns.h).
 #pragma once
 
 #include "core/GameState.h"
+#include "core/Picture.h"
+#include "core/Turns.h"
 #include "core/View.h"
-
 #include "picture/GifFile.h"
 
 #include <QDateTime>
 #include <QSize>
 #include <QString>
+#include <array>
 #include <functional>
 #include <future>
+#include <list>
+#include <optional>
 
 class Pictures {
 public:
@@ -23,15 +29,15 @@ public:
     // density, is about 2300 pixels a side; an 8192 x 8192 picture held
     // whole would be 256 MiB.
     static constexpr QSize kHeldAtMost{2560, 2560};
+    // And thumbnails to this: a report slot on that screen is under 300
+    // pixels a side, and the board holds ten of them at once.
+    static constexpr QSize kThumbnailHeldAtMost{512, 512};
+    // The pictures kept for use again hold at most this much beside the one
+    // just used: every picture of a usual story (a title, ten states and ten
+    // thumbnails of a few hundred pixels a side) fits many times over.
+    static constexpr qint64 kKeptBytes = 64 * 1024 * 1024;
 
-    Pictures(GameState& state, View& view) : s_(state), view_(view) {}
-    ~Pictures();
-
-    // Starts reading and decoding img/NAME.gif on a thread of its own, for
-    // a draw that comes soon: the title picture, before the window's first
-    // frame. The next load of that file takes what it made, waiting for it
-    // if need be, unless the file's size or time has changed since.
-    void prefetch(const QString& name);
+    Pictures(GameState& state, View& view, Turns& turns) : s_(state), view_(view), turns_(turns) {}
 
     // Draws img/NAME.gif on the main picture and shows it. An empty name
     // draws again what E holds.
@@ -40,8 +46,21 @@ public:
     // Draws img/Nm.gif on slot n's thumbnail. False when the file could not
     // be read or is no picture the game shows (the caller decides what
     // then); a file whose first image fails to decode later leaves the slot
-    // blank.
+    // blank. The thumbnail is decoded when first looked at, or by
+    // decodeThumbnails.
     bool PicRepDraw(int n);
+    // A prefetch still running ends before the game goes.
+    ~Pictures();
+
+    // Starts reading and decoding img/NAME.gif on a thread of its own, for
+    // a draw that comes soon: the title picture, before the window's first
+    // frame. The next load of that file takes what it made, waiting for it
+    // (the window taking its turns) if need be, unless the file has changed.
+    void prefetch(const QString& name);
+    // Decodes the thumbnails drawn last and not decoded yet, the window
+    // taking its turns: done before the board is shown, so that painting it
+    // never decodes.
+    void decodeThumbnails();
 
     // A layout pass draws the thumbnails slot by slot. A thumbnail that
     // cannot be loaded ends the first pass, which then starts once more; in
@@ -60,23 +79,35 @@ public:
     const Picture& E() const { return E_; }
 
 private:
-    QString file(const QString& name) const { return s_.ImgPath + name + QStringLiteral(".gif"); }
-    // Loads a picture into E; a failed load leaves E as it was.
-    bool loadIntoE(const QString& path);
-    // The picture at `path` as prefetched; null when none was or the file
-    // has changed since.
-    QImage takePrefetched(const QString& path);
-
-    // A file written since the prefetch began has another size or time.
+    // What a file looked like when it was read: the same stamp, the same file.
     struct Stamp {
-        qint64 size = -1;
+        bool file = false;
+        qint64 size = 0;
         QDateTime modified;
+        QDateTime changed;
         bool operator==(const Stamp&) const = default;
     };
+    struct Kept {
+        QString path;
+        Stamp stamp;
+        std::optional<Picture> picture;  // none: no picture the game shows
+    };
+
+    // The picture in the file at `path`, from what is kept while the file is
+    // unchanged, else read (and, with `decode`, decoded) now; none when the
+    // file is no picture the game shows.
+    std::optional<Picture> fetch(const QString& path, bool decode);
     static Stamp stampOf(const QString& path);
+    // What the prefetch of `path` made, if it was of the file as it is now.
+    std::optional<gif::Result> takePrefetched(const QString& path, const Stamp& now);
+    void keep(Kept kept);
+    void decode(const Picture& picture);
 
     GameState& s_;
     View& view_;
+    Turns& turns_;
+    std::list<Kept> kept_;  // the most recently used first
+    std::array<Picture, kMoods> thumbnails_;
     Picture E_;
     QString prefetchedPath_;
     Stamp prefetchedStamp_;

@@ -11,11 +11,14 @@
 namespace {
 
 // The path as the player reads it in a message, with the data folder under
-// the name it has for the player. A hostile name of thousands of characters
-// is shortened in the middle so the message box still fits.
+// the name it has for the player. Only a name too long for a message box to
+// show well is shortened, in the middle: its start and its file name stay. A
+// box wraps a name of Japanese characters some sixty to a line, so a screen
+// holds about two thousand, and laying out that many takes the box a
+// noticeable moment; a thousand are shown whole.
 QString shownPath(const GameState& s, const QString& path)
 {
-    constexpr qsizetype kKeep = 120;
+    constexpr qsizetype kKeep = 500;
     QString named = path;
     if (!s.AppPathShown.isEmpty() && path.startsWith(s.AppPath)) {
         QString folder = QDir::fromNativeSeparators(s.AppPathShown);
@@ -41,7 +44,15 @@ void ScriptEngine::SaySet(const QString& text)
 
 void ScriptEngine::failStart(const QString& message)
 {
+    // Text-timer ticks still come while the box is up. A start that one of
+    // them asks for (a stale look-ahead directive) belongs to that tick, not
+    // to the chain this start is part of: it is made at once, inside the box,
+    // before this start's return to the choice phase.
+    const bool starting = std::exchange(starting_, false);
+    auto pending = std::exchange(pending_, std::nullopt);
     view_.showMessage(message);
+    starting_ = starting;
+    pending_ = std::move(pending);
     TxtEnd();
 }
 
@@ -52,7 +63,7 @@ void ScriptEngine::TxtOpen(const QString& name)
     // calls it would have been nested in do nothing after it but enable the
     // text timer, which is done here at the end, so the effects come in the
     // same order; and a chain of starts of any length runs in this loop
-    // instead of growing the stack.
+    // instead of growing the stack, giving the window its turns.
     if (starting_) {
         pending_ = name;
         return;
@@ -62,6 +73,8 @@ void ScriptEngine::TxtOpen(const QString& name)
     int starts = 0;
     bool chained = false;
     while (next) {
+        if (starts > 0 && !turns_.pace())
+            break;  // the program is ending
         // Every start after the first in this loop followed one that showed
         // no line.
         startScript(*next, ++starts > story::kMaxSilentStarts);
@@ -121,7 +134,8 @@ void ScriptEngine::TxtEnd()
 void ScriptEngine::TxtNext()
 {
     // Empty lines go on with the next line in this loop, not by recursion, so
-    // a long run of them cannot exhaust the stack.
+    // a long run of them cannot exhaust the stack; the window takes its turns
+    // during a long run.
     for (;;) {
         const QString line = s_.NextLine;
 
@@ -167,6 +181,8 @@ void ScriptEngine::TxtNext()
         case lines::Kind::Empty:
             SaySet(QString());
             s_.LineCnt = 0;
+            if (!turns_.pace())
+                return;  // the program is ending
             continue;
         case lines::Kind::Text:
             break;
@@ -194,6 +210,10 @@ void ScriptEngine::TxtNext()
 
 void ScriptEngine::TimSayTimer()
 {
+    // A tick while the window takes a turn in the middle of long work is
+    // missed, as it would be by a window that is busy.
+    if (turns_.inTurn())
+        return;
     if (s_.LineMark != lines::kPageEnd || !s_.PageStop)
         TxtNext();
 }

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "core/GameState.h"
+#include "core/Turns.h"
 #include "core/View.h"
 #include "script/FileTable.h"
 
@@ -32,8 +33,8 @@ public:
     static constexpr int kNormalPaceMs = 100;
     static constexpr int kSkipPaceMs = 1;
 
-    ScriptEngine(GameState& state, View& view, Pictures& pictures, ScriptHost& host)
-        : s_(state), view_(view), pictures_(pictures), host_(host)
+    ScriptEngine(GameState& state, View& view, Pictures& pictures, ScriptHost& host, Turns& turns)
+        : s_(state), view_(view), pictures_(pictures), host_(host), turns_(turns)
     {
     }
 
@@ -60,6 +61,7 @@ private:
     View& view_;
     Pictures& pictures_;
     ScriptHost& host_;
+    Turns& turns_;
     FileTable files_;
     // A start asked for while another start runs waits here (see TxtOpen).
     bool starting_ = false;

@@ -35,9 +35,10 @@ constexpr short kPassMark = 50;
 
 // Script starts that follow one another with no line shown (a script whose
 // first line jumps to itself, an "opn" that begins with ">end") stop after
-// this many, with a message. Far above any story's chain, and low enough to
-// stop soon: each start decodes the title picture again, about 5 ms for the
-// bundled one, so 1000 starts hold the window 5 s.
+// this many, with a message. Far above any story's chain; the starts are
+// made in slices between which the window takes its turns (core/Turns.h),
+// and the title picture they draw is decoded once, so 1000 starts take a few
+// tens of milliseconds.
 constexpr int kMaxSilentStarts = 1000;
 
 // The ways a script is left: its end line (or the end of the file), a

@@ -3,7 +3,11 @@
 // new game at the first activation only.
 #include "GameFixture.h"
 
+#include <QApplication>
+#include <QLabel>
+#include <QMessageBox>
 #include <QTest>
+#include <QTimer>
 
 class TestWindow : public QObject {
     Q_OBJECT
@@ -18,6 +22,58 @@ class TestWindow : public QObject {
     }
 
 private slots:
+    // The message of a failed start quotes a name from the data folder: the
+    // box as drawn shows its markup as characters, loads no picture it names
+    // and has no link.
+    void messageShowsMarkupAsCharacters()
+    {
+        GameFixture g;
+        QImage red(40, 40, QImage::Format_RGB32);
+        red.fill(Qt::red);
+        QVERIFY(red.save(g.path() + "/r.png"));
+        const QString previous = QDir::currentPath();
+        QDir::setCurrent(g.path());  // where a relative <img src> would be looked for
+        const QString text = "<b>b</b><img src=r.png><a href=x>y</a> not found";
+        Fom& fom = g.fom();
+        fom.setMessageBox(nullptr);
+        QImage drawn;
+        QFont font;
+        std::function<void()> read = [&] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            if (!box) {
+                QTimer::singleShot(10, read);
+                return;
+            }
+            auto* label = box->findChild<QLabel*>("qt_msgbox_label");
+            if (label) {
+                drawn = label->grab().toImage();
+                font = label->font();
+            }
+            box->accept();
+        };
+        QTimer::singleShot(0, read);
+        fom.showMessage(text);
+        QDir::setCurrent(previous);
+        QVERIFY(!drawn.isNull());
+
+        // The ink's extent is that of the text spelt out, and no pixel is red.
+        int left = drawn.width(), right = -1;
+        for (int y = 0; y < drawn.height(); ++y) {
+            for (int x = 0; x < drawn.width(); ++x) {
+                const QColor c = drawn.pixelColor(x, y);
+                QVERIFY2(!(c.red() > 200 && c.green() < 60 && c.blue() < 60), "the picture was loaded");
+                if (c.lightness() < 100) {
+                    left = std::min(left, x);
+                    right = std::max(right, x);
+                }
+            }
+        }
+        const qreal dpr = drawn.devicePixelRatio();
+        const int spelt = qRound(QFontMetrics(font).horizontalAdvance(text) * dpr);
+        QVERIFY2(std::abs((right - left + 1) - spelt) <= 6 * dpr,
+                 qPrintable(QStringLiteral("ink %1 px wide, the text spelt out %2").arg(right - left + 1).arg(spelt)));
+    }
+
     void paths_data()
     {
         QTest::addColumn<QString>("dir");

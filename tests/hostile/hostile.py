@@ -10,7 +10,13 @@ Message boxes are closed with Return as a player would. Throughout, the game
 must stay alive, keep answering (the board changes the screen), keep its
 resident memory under a bound, and end cleanly when its window is closed.
 
-usage: hostile.py MOKERO [--rss-mb N] [--jobs N] [CASE ...]
+While it plays, the longest time between two frames the window could have
+shown is measured from outside it (frames.py), and so is the time from the
+close request at the end to the exit; a case whose folder makes the game
+work long also closes a second game in the middle of that work. Each must
+stay under its bound; the figures are printed for every case.
+
+usage: hostile.py MOKERO [--rss-mb N] [--frame-ms N] [--close-ms N] [--jobs N] [CASE ...]
 """
 import argparse
 import os
@@ -29,8 +35,9 @@ from mokerotest import report  # noqa: E402
 from mokerotest.data import TITLE, generated_data, write_script  # noqa: E402
 from mokerotest.display import Display  # noqa: E402
 from mokerotest.game import Game, install  # noqa: E402
-from mokerotest.gif import solid_gif  # noqa: E402
+from mokerotest.gif import flat_gif, solid_gif  # noqa: E402
 from mokerotest.report import near  # noqa: E402
+from frames import FrameProbe  # noqa: E402
 
 WHITE = (255, 255, 255)
 
@@ -104,6 +111,23 @@ def animated_title(folder, frames=500):
     write(path, out + b";")
 
 
+def pictures_at_the_limit(folder):
+    """Every picture 8192 x 8192, the largest the game decodes, in some 50 KB each."""
+    for path in gifs(folder):
+        flat_gif(path, 8192, 8192, (250, 200, 40) if path.endswith("ttl.gif") else (40, 80, 200))
+
+
+def title_at_the_limit(folder):
+    flat_gif(os.path.join(folder, "img", "ttl.gif"), 8192, 8192, (250, 200, 40))
+
+
+def then(*breakers):
+    def apply(folder):
+        for b in breakers:
+            b(folder)
+    return apply
+
+
 def script(name, data):
     def apply(folder):
         write(os.path.join(folder, "txt", name + ".txt"), data)
@@ -161,11 +185,21 @@ def named_pipes(folder):
 # True when message boxes must appear, False when none may, None when either
 # is right; `opening` is the main picture's colour on the first page, or None.
 
+# `busy_close` are the clicks (grid x, y, button) after which a second game is
+# closed while it works on what they started; `extra_mb` raises the memory
+# bound for a folder whose pictures the game may decode at their largest, and
+# `frame_ms` the bound between frames where a step cannot be split. A `heavy`
+# case keeps the machine busy for seconds: those run after the others, two
+# at a time, so that what they measure is the game's and not the machine's
+# load, and not in a sanitizer build, where the work takes many times longer.
+
 class Case:
     def __init__(self, name, breaker=None, dialogs=False, opening=None, readonly=False,
-                 folder=None, hear=False):
+                 folder=None, hear=False, busy_close=None, extra_mb=0, frame_ms=None, heavy=False):
         self.name, self.breaker, self.dialogs, self.opening = name, breaker, dialogs, opening
         self.readonly, self.folder, self.hear = readonly, folder, hear
+        self.busy_close, self.extra_mb, self.frame_ms = busy_close, extra_mb, frame_ms
+        self.heavy = heavy
 
 
 CASES = [
@@ -181,13 +215,30 @@ CASES = [
     Case("opening of random bytes", script("opn", random_bytes(1, 64 * 1024)), dialogs=None),
     Case("a 50 MB line without a break", script("opn", b"x" * (50 << 20))),
     Case("a million empty lines", script("opn", b"\r\n" * 1000000 + "最後の行".encode("cp932"))),
+    Case("three million empty lines after the first page",
+         script("opn", "一行目\r\n".encode("cp932") + b"\r\n" * 3000000 + "最後の行".encode("cp932")),
+         busy_close=[(3, 5, 1)], heavy=True),
+    # Qt's GIF reader makes the whole 256 MiB canvas of such a picture in one
+    # step, about 300 ms on an idle machine and up to seven times that on a
+    # busy one, before it decodes in the pieces it is given (without the
+    # pieces: 4 s between frames, 24 s from a close to the exit).
+    Case("every picture at the size limit", pictures_at_the_limit, opening=(250, 200, 40), extra_mb=250,
+         busy_close=[(3, 5, 1), (3, 5, 1), (7, 0.25, 1)], frame_ms=3000, heavy=True),
+    Case("a review that starts itself, under a title at the size limit",
+         then(title_at_the_limit, lines("rep", ">ive rep")), dialogs=True, opening=(250, 200, 40),
+         extra_mb=250, heavy=True),
+    Case("a jump name that is markup", lines("opn", "一行", ">ive <img src=/dev/zero><a href=x>y</a>"),
+         dialogs=True),
     Case("a script that jumps to itself", lines("opn", ">ive opn"), dialogs=True),
     Case("an opening that starts a new game", lines("opn", ">end"), dialogs=True),
     Case("a jump out through ..", lines("opn", "一行", ">ive ../../../../../etc/passwd"), dialogs=True),
     Case("a jump to an absolute path", lines("opn", "一行", ">ive /etc/hostname"), dialogs=True),
     Case("a jump into a missing folder", lines("opn", "一行", ">ive no/such/folder"), dialogs=True),
     Case("a jump name holding a NUL", script("opn", b"x\r\n>ive opn\x00b\r\n"), dialogs=True),
-    Case("a jump name of 10000 characters", lines("opn", "一行", ">ive " + "あa" * 5000), dialogs=True),
+    # The message box lays out the thousand characters it shows of the name
+    # in one step, some 100 ms on an idle machine, over a second on a busy one.
+    Case("a jump name of 10000 characters", lines("opn", "一行", ">ive " + "あa" * 5000), dialogs=True,
+         frame_ms=2000),
     Case("invalid code page 932 everywhere", bad_cp932_everywhere, dialogs=None),
     Case("no music", music(None)),
     Case("music of zero bytes", music(lambda old: b"")),
@@ -206,6 +257,9 @@ CASES = [
 class Tour:
     def __init__(self, game, tmp, rss_limit):
         self.g, self.tmp, self.rss_limit = game, tmp, rss_limit
+        # In the main picture's corner, where no click of the tour lands and
+        # no pixel the tour reads lies.
+        self.probe = FrameProbe(game.d.name, *game.at(0.02, 0.02))
         self.dialogs = 0
         self.rss = 0
         self.shots = 0
@@ -241,13 +295,19 @@ class Tour:
                 raise CaseFailed("the window was never drawn " + what)
             time.sleep(0.3)
 
-    def changes_from(self, before, timeout=15.0):
-        """The screen once it differs from `before`, or None after `timeout`."""
+    def changes_from(self, before, timeout=30.0):
+        """The screen once it differs from `before` and then stays as it is
+        for a second (the board of pictures at the size limit takes seconds
+        to decode), or None after `timeout`."""
         deadline = time.time() + timeout
         while True:
             now = self.shot()
             if changed(before, now):
-                return now
+                time.sleep(1.0)
+                again = self.shot()
+                if not changed(now, again):
+                    return again
+                continue
             if time.time() > deadline:
                 return None
             time.sleep(0.2)
@@ -274,6 +334,13 @@ def changed(a, b):
 
 def tour(game, tmp, case, rss_limit):
     t = Tour(game, tmp, rss_limit)
+    try:
+        return tour_with(t, game, case)
+    finally:
+        t.frame_ms = t.probe.stop()
+
+
+def tour_with(t, game, case):
     time.sleep(0.5)
     t.check("at start-up")
     t.wait_painted("at start-up")
@@ -341,7 +408,30 @@ def read_only_argv(folder, exe):
     return ["unshare", "-m", "sh", "-c", script, "sh", folder, exe], "a read-only bind mount (unshare -m)"
 
 
-def run_case(mokero, case, rss_limit):
+def timed_quit(game):
+    """Closes the window; the exit status and the ms until the process ended."""
+    start = time.monotonic()
+    status = game.quit()
+    return status, 1000 * (time.monotonic() - start)
+
+
+def busy_close(display, exe, env, argv, clicks):
+    """A second game, closed while it works on what `clicks` started; the ms to its exit."""
+    game = Game(display, exe, env=env, argv=argv)
+    try:
+        time.sleep(0.5)
+        for ux, uy, button in clicks:
+            game.dismiss_dialogs()
+            game.click(ux, uy, button)
+        status, ms = timed_quit(game)
+        if status is None:
+            raise CaseFailed("a close in the middle of the work did not end the game")
+        return ms
+    finally:
+        game.close()
+
+
+def run_case(mokero, case, rss_limit, frame_limit, close_limit):
     tmp = tempfile.mkdtemp(prefix="mokero-hostile-")
     display = game = None
     note = ""
@@ -369,18 +459,27 @@ def run_case(mokero, case, rss_limit):
         if case.hear:
             env.update(SDL_AUDIODRIVER="disk", SDL_DISKAUDIOFILE=audio)
         game = Game(display, exe, env=env, argv=argv)
-        t = tour(game, tmp, case, rss_limit)
+        t = tour(game, tmp, case, rss_limit + case.extra_mb)
         if case.dialogs is True and t.dialogs == 0:
             raise CaseFailed("no message box appeared")
         if case.dialogs is False and t.dialogs:
             raise CaseFailed("%d message boxes appeared" % t.dialogs)
         if case.hear and not hears_music(audio):
             raise CaseFailed("no music was played")
-        status = game.quit()
+        status, close_ms = timed_quit(game)
         if status != 0:
             raise CaseFailed("closing the window did not end the game cleanly (status %s):\n%s"
                              % (status, game.output()[-3000:]))
-        detail = "%d message boxes, %d MB at most" % (t.dialogs, t.rss)
+        busy_ms = busy_close(display, exe, env, argv, case.busy_close) if case.busy_close else None
+        figures = "frames %.0f ms apart at most, exit %.0f ms after the close" % (t.frame_ms, close_ms)
+        if busy_ms is not None:
+            figures += ", %.0f ms after a close while busy" % busy_ms
+        frame_limit = max(frame_limit, case.frame_ms or 0)
+        if t.frame_ms > frame_limit:
+            raise CaseFailed("%s: frames more than %d ms apart" % (figures, frame_limit))
+        if max(close_ms, busy_ms or 0) > close_limit:
+            raise CaseFailed("%s: an exit more than %d ms after the close" % (figures, close_limit))
+        detail = "%d message boxes, %d MB at most, %s" % (t.dialogs, t.rss, figures)
         return case.name, "passed", detail + (", " + note if note else "")
     except CaseFailed as e:
         out = game.output()[-2000:] if game else ""
@@ -402,6 +501,9 @@ def main():
     ap.add_argument("mokero")
     ap.add_argument("cases", nargs="*")
     ap.add_argument("--rss-mb", type=int, default=300)
+    ap.add_argument("--frame-ms", type=int, default=250)
+    ap.add_argument("--close-ms", type=int, default=250)
+    ap.add_argument("--sanitized", action="store_true", help="a sanitizer build: no heavy cases")
     ap.add_argument("--jobs", type=int, default=max(4, min(12, 2 * len(os.sched_getaffinity(0)))))
     args = ap.parse_intermixed_args()
     for tool in ("Xvfb", "xdotool", "import", "convert", "compare"):
@@ -412,11 +514,18 @@ def main():
     if args.cases and len(cases) != len(args.cases):
         print("unknown case; the cases are:\n  " + "\n  ".join(c.name for c in CASES))
         return 2
+    def run(c):
+        if c.heavy and args.sanitized:
+            return c.name, "skipped", "heavy: timed in the plain build only"
+        return run_case(args.mokero, c, args.rss_mb, args.frame_ms, args.close_ms)
+
     with ThreadPoolExecutor(args.jobs) as pool:
-        results = list(pool.map(lambda c: run_case(args.mokero, c, args.rss_mb), cases))
+        results = list(pool.map(run, [c for c in cases if not c.heavy]))
+    with ThreadPoolExecutor(2) as pool:
+        results += list(pool.map(run, [c for c in cases if c.heavy]))
     failed = 0
     for name, outcome, detail in results:
-        print("%-45s %s  %s" % (name, outcome, detail))
+        print("%-62s %s  %s" % (name, outcome, detail))
         failed += outcome == "FAILED"
     print("%d passed, %d failed, %d skipped" % (
         sum(r[1] == "passed" for r in results), failed, sum(r[1] == "skipped" for r in results)))

@@ -1,8 +1,10 @@
 // Picture drawing: GIF files loaded into the scratch picture E and stretched
 // over their whole target, the limits on what is decoded, and the failure
 // paths of the main picture and of the report thumbnails.
+#include "EngineFixture.h"
 #include "GameFixture.h"
 #include "GifWriter.h"
+#include "TestTurns.h"
 #include "picture/GifFile.h"
 
 #include <QApplication>
@@ -268,6 +270,89 @@ private slots:
         QCOMPARE(g.game().pictures().E().size(), QSize(2, 2));
         writeGif(g, "3m", testgif::solid(QSize(2, 2), kRed));
         QCOMPARE(at(g.ui().PicRep[3], {10, 10}), kBlue);
+    }
+
+    // A picture decoded once is drawn again without decoding while its file
+    // is unchanged (the same pixels, shared), and read anew once it changes.
+    void decodedOnceWhileUnchanged()
+    {
+        EngineFixture g;
+        g.raw("img/ttl.gif", testgif::encode({testgif::solid(QSize(3, 3), kRed)}));
+        Game& f = g.game();
+        f.PicDraw(QStringLiteral("ttl"));
+        const qint64 first = g.view.pic.cacheKey();
+        f.PicDraw(QStringLiteral("ttl"));
+        QCOMPARE(g.view.pic.cacheKey(), first);
+
+        g.raw("img/ttl.gif", testgif::encode({testgif::solid(QSize(3, 3), kBlue)}));
+        QFile file(g.path() + "/img/ttl.gif");
+        QVERIFY(file.open(QIODevice::ReadWrite));
+        QVERIFY(file.setFileTime(QDateTime::currentDateTime().addSecs(5), QFileDevice::FileModificationTime));
+        file.close();
+        f.PicDraw(QStringLiteral("ttl"));
+        QCOMPARE(g.view.pic.pixelColor(0, 0), kBlue);
+
+        QFile::remove(g.path() + "/img/ttl.gif");
+        f.PicDraw(QStringLiteral("ttl"));
+        QVERIFY(g.view.pic.isNull());
+    }
+
+    // A large picture decodes in pieces with the window's turns between
+    // them; if the program ends meanwhile, Pic stays cleared and E as it was.
+    void largePictureDecodesInTurns_data()
+    {
+        QTest::addColumn<int>("endAt");
+        QTest::newRow("decoded") << 0;
+        QTest::newRow("the program ends") << 5;
+    }
+    void largePictureDecodesInTurns()
+    {
+        QFETCH(int, endAt);
+        TestTurns turns(true);
+        turns.endAt = endAt;
+        EngineFixture g;
+        g.turns = &turns;
+        g.raw("img/a.gif", testgif::encode({testgif::solid(QSize(3, 3), kRed)}));
+        g.raw("img/big.gif", testgif::encode({testgif::solid(QSize(400, 300), kBlue)}));
+        Game& f = g.game();
+        f.PicDraw(QStringLiteral("a"));
+        const int before = turns.given;
+        f.PicDraw(QStringLiteral("big"));
+        QVERIFY(turns.given > before + 1);
+        if (endAt == 0) {
+            QCOMPARE(g.view.pic.size(), QSize(400, 300));
+            QCOMPARE(g.view.pic.pixelColor(399, 299), kBlue);
+        } else {
+            QCOMPARE(turns.given, endAt);
+            QVERIFY(g.view.pic.isNull());
+            QCOMPARE(f.pictures().E().size(), QSize(3, 3));
+        }
+    }
+
+    // The thumbnails are decoded when the board is to be shown, in turns,
+    // before it shows: painting the board never decodes.
+    void thumbnailsDecodeBeforeTheBoardShows()
+    {
+        TestTurns turns(true);
+        EngineFixture g;
+        g.turns = &turns;
+        g.view.lazyThumbnails = true;
+        for (int n = 0; n < kMoods; ++n)
+            g.raw(QStringLiteral("img/%1m.gif").arg(n), testgif::encode({testgif::solid(QSize(40, 40), kGreen)}));
+        Game& f = g.game();
+        for (int n = 0; n < kMoods; ++n)
+            QVERIFY(f.PicRepDraw(n));
+        QVERIFY(!g.view.thumbnail[9].decoded());
+        bool shownUndecoded = false;
+        turns.during = [&] { shownUndecoded = shownUndecoded || f.state.PicRepBakShown && g.view.log.last() == "panel 2 1"; };
+        const int before = turns.given;
+        f.ComRepSeeClick(0);
+        QVERIFY(turns.given > before);
+        QVERIFY(!shownUndecoded);
+        QCOMPARE(g.view.log.last(), QStringLiteral("panel 2 1"));
+        for (const Picture& p : g.view.thumbnail)
+            QVERIFY(p.decoded());
+        QCOMPARE(g.view.thumbnail[4].image().pixelColor(0, 0), kGreen);
     }
 
     // A thumbnail that cannot be loaded is reported to the caller, with the

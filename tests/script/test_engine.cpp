@@ -1,8 +1,10 @@
 // The script engine driven through its handlers, as the timer and the mouse
 // drive it: paging, directives, report tokens, pacing and failed starts.
 #include "EngineFixture.h"
+#include "TestTurns.h"
 #include "script/LineRules.h"
 
+#include <QRegularExpression>
 #include <QTest>
 
 namespace {
@@ -331,14 +333,34 @@ private slots:
         QCOMPARE(s.LineCnt, 1);
     }
 
-    // A name of thousands of characters gives a message of reasonable size.
-    void hugeNameGivesShortMessage()
+    // A long name is shown whole; only one too long for a message box to
+    // show is shortened, in its middle, the message's own words kept whole.
+    void longNames_data()
     {
+        QTest::addColumn<int>("length");
+        QTest::addColumn<bool>("whole");
+        QTest::newRow("300 characters") << 300 << true;
+        QTest::newRow("900 characters") << 900 << true;
+        QTest::newRow("10000 characters") << 10000 << false;
+    }
+    void longNames()
+    {
+        QFETCH(int, length);
+        QFETCH(bool, whole);
         EngineFixture g;
-        g.game().TxtOpen(QString(10000, 'n'));
+        const QString name = "a" + QString(length - 2, 'n') + "z";
+        g.game().TxtOpen(name);
         QCOMPARE(g.messages().size(), 1);
-        QVERIFY(g.messages()[0].size() < 300);
-        QVERIFY(g.messages()[0].endsWith("nnn.txt not found"));
+        const QString path = QDir::toNativeSeparators(g.txtPath(name));
+        const QString& m = g.messages()[0];
+        if (whole) {
+            QCOMPARE(m, path + " not found");
+        } else {
+            QVERIFY(m.size() < 1100);
+            QVERIFY(m.startsWith(path.left(path.indexOf('a') + 1)));
+            QVERIFY(m.contains("…"));
+            QVERIFY(m.endsWith("nnz.txt not found"));
+        }
         QVERIFY(g.choicePhase());
     }
 
@@ -426,6 +448,102 @@ private slots:
         g.script("loop", {"fine now"});
         f.TxtOpen("loop");
         QCOMPARE(g.shown(), QStringLiteral("|fine now▼"));
+    }
+
+    // Long work gives the window its turns: a run of empty lines, a chain of
+    // starts, a chain that ends in its message. Whether or not turns are
+    // given, and whatever text-timer ticks come during them, the view sees
+    // the same calls in the same order.
+    void longWorkKeepsItsEffects_data()
+    {
+        QTest::addColumn<QByteArray>("opening");
+        QTest::addColumn<int>("chain");  // scripts c0..cN-1, each jumping to the next
+        QTest::newRow("a run of empty lines")
+            << QByteArray("first\r\n" + QByteArray(400, '\r') + "after\r\nlast\r\n") << 0;
+        QTest::newRow("a chain of starts") << QByteArray(">ive c0\r\n") << 60;
+        QTest::newRow("empty lines between the starts") << QByteArray("\r\n\r\n>ive c0\r\n") << 30;
+        QTest::newRow("a chain that never shows a line") << QByteArray(">end\r\n") << 0;
+    }
+    void longWorkKeepsItsEffects()
+    {
+        QFETCH(QByteArray, opening);
+        QFETCH(int, chain);
+        QStringList logs[2];
+        int given = 0;
+        for (bool every : {false, true}) {
+            TestTurns turns(every);
+            EngineFixture g;
+            g.turns = &turns;
+            g.raw("txt/opn.txt", opening);
+            for (int i = 0; i < chain; ++i) {
+                QByteArray line = QStringLiteral(">ive c%1").arg(i + 1).toLatin1();
+                g.raw(QStringLiteral("txt/c%1.txt").arg(i), "\r\n\r\n" + line + "\r\n");
+            }
+            g.script(QStringLiteral("c%1").arg(chain), {"the end of the chain", "and more"});
+            Game& f = g.game();
+            turns.during = [&] {
+                g.view.log << "(turn)";
+                f.TimSayTimer();  // missed: the game is busy
+            };
+            f.FormActivate();
+            for (int i = 0; i < 4; ++i) {
+                g.click();
+                tick(g);
+            }
+            logs[every] = g.view.log.filter(QRegularExpression("^(?!\\(turn\\))"));
+            logs[every].replaceInStrings(QDir::toNativeSeparators(g.path()), "DATA");
+            given = turns.given;
+        }
+        QVERIFY(given > 0);
+        QCOMPARE(logs[true], logs[false]);
+    }
+
+    // Once the program is ending, long work stops where it is.
+    void longWorkStopsWhenTheProgramEnds_data()
+    {
+        QTest::addColumn<QByteArray>("opening");
+        QTest::newRow("a million empty lines") << QByteArray(QByteArray(1'000'000, '\r') + "never\r\n");
+        QTest::newRow("a script that starts itself") << QByteArray(">ive opn\r\n");
+    }
+    void longWorkStopsWhenTheProgramEnds()
+    {
+        QFETCH(QByteArray, opening);
+        TestTurns turns(true);
+        turns.endAt = 3;
+        EngineFixture g;
+        g.turns = &turns;
+        g.raw("txt/opn.txt", opening);
+        g.game().TxtOpen("opn");
+        QCOMPARE(turns.given, 3);
+        QVERIFY(g.messages().isEmpty());
+        QCOMPARE(g.shown(), QString());
+    }
+
+    // A tick that comes while a failed start's message is up and processes a
+    // stale look-ahead directive starts its script at once, inside the
+    // message, as a nested call would: the failed start's return to the
+    // choice phase comes after it, and the game ends there.
+    void staleDirectiveDuringAFailedStart()
+    {
+        EngineFixture g;
+        g.script("opn", {""});  // leaves the timer running and no page-end mark
+        g.script("rep", {">jdg", ">ive b"});
+        g.raw("txt/end1.txt", "");
+        g.script("b", {"in b"});
+        Game& f = g.game();
+        f.FormActivate();
+        QVERIFY(g.choicePhase());
+        QVERIFY(g.state().TimSay.ticking());
+        g.view.onMessage = [&] { tick(g); };
+        f.ComRepClick();
+        QCOMPARE(g.messages().size(), 1);
+        QVERIFY(g.messages()[0].endsWith("end1.txt not found"));
+        const QStringList& log = g.view.log;
+        const auto shownB = log.indexOf("text \r\nin b▼");
+        QVERIFY(shownB > log.indexOf(QRegularExpression("^message ")));
+        QVERIFY(shownB < log.lastIndexOf("panel 1 1"));
+        QVERIFY(g.choicePhase());
+        QCOMPARE(g.shown(), QString());
     }
 
     // ---- pacing ----

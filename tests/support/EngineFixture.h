@@ -19,7 +19,7 @@ public:
     Game& game()
     {
         if (!game_) {
-            game_ = std::make_unique<Game>(view, seed_, mci_);
+            game_ = std::make_unique<Game>(view, seed_, mci_, turns);
             game_->FormLoad(path());
         }
         return *game_;
@@ -42,6 +42,9 @@ public:
     const QStringList& messages() const { return view.messages; }
 
     FakeView view;
+    // How long work gives the window its turns; set before the game is made
+    // (none: the application's event loop).
+    Turns* turns = nullptr;
 
 private:
     std::uint32_t seed_;
