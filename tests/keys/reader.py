@@ -26,6 +26,7 @@ import time
 from mokerotest.data import generated_data, write_script
 from mokerotest.display import Display
 from mokerotest.game import Game, install
+from mokerotest.process import stop
 from mokerotest.report import fail
 from keys import Bus
 
@@ -142,12 +143,7 @@ class Speech:
             return f.read()
 
     def close(self):
-        self.proc.terminate()
-        try:
-            self.proc.wait(10)
-        except subprocess.TimeoutExpired:
-            self.proc.kill()
-            self.proc.wait()
+        stop(self.proc)
         self.log.close()
 
 
@@ -171,13 +167,7 @@ class Orca:
             return f.read()
 
     def close(self):
-        if self.proc.poll() is None:
-            self.proc.terminate()
-            try:
-                self.proc.wait(10)
-            except subprocess.TimeoutExpired:
-                self.proc.kill()
-                self.proc.wait()
+        stop(self.proc)
         self.out.close()
 
 

@@ -8,6 +8,7 @@ import time
 
 from mokerotest import layout, report
 from mokerotest.display import close_window
+from mokerotest.process import stop
 
 
 class Game:
@@ -132,13 +133,7 @@ class Game:
         return self.proc.poll() is None
 
     def close(self):
-        if self.proc.poll() is None:
-            self.proc.terminate()
-            try:
-                self.proc.wait(5)
-            except subprocess.TimeoutExpired:
-                self.proc.kill()
-                self.proc.wait()
+        stop(self.proc, 5)
         self.out.close()
 
 
