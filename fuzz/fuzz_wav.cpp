@@ -64,6 +64,18 @@ struct Reference {
     SF_INFO info{};
     sf_count_t frames = 0;
     double rms = 0;
+    std::vector<double> energy;  // each frame's, its channels summed
+
+    // The level without `edge` frames at either end, where a play fades.
+    double rmsWithin(sf_count_t edge) const
+    {
+        if (frames <= 2 * edge)
+            return 0;
+        double sum = 0;
+        for (sf_count_t k = edge; k < frames - edge; ++k)
+            sum += energy[std::size_t(k)];
+        return std::sqrt(sum / double((frames - 2 * edge) * info.channels));
+    }
 };
 
 struct Memory {
@@ -99,10 +111,15 @@ Reference reference(const QByteArray& file)
     std::vector<double> buf(std::size_t(1024) * std::size_t(std::max(1, r.info.channels)));
     double sum = 0;
     for (sf_count_t got; r.frames < kMostFrames && (got = sf_readf_double(sf, buf.data(), 1024)) > 0;) {
-        for (sf_count_t k = 0; k < got * r.info.channels; ++k) {
-            const double x = buf[std::size_t(k)];
-            const double v = std::isnan(x) ? 0.0 : std::clamp(x, -1.0, 1.0);  // as the game plays them
-            sum += v * v;
+        for (sf_count_t f = 0; f < got; ++f) {
+            double e = 0;
+            for (int c = 0; c < r.info.channels; ++c) {
+                const double x = buf[std::size_t(f * r.info.channels + c)];
+                const double v = std::isnan(x) ? 0.0 : std::clamp(x, -1.0, 1.0);  // as the game plays them
+                e += v * v;
+            }
+            r.energy.push_back(e);
+            sum += e;
         }
         r.frames += got;
     }
@@ -168,7 +185,10 @@ void checkStream(const QByteArray& file, int piece)
             const double rms = std::sqrt(sum / double(std::max(1L, total) * kOut.channels)) / 32768;
             const double slack = 4.0 / 32768;
             FUZZ_CHECK(rms <= ref.rms * 1.12 + slack);
-            if (ref.info.samplerate <= kOut.rate && total >= kOut.rate / 20)
+            // Not where the file's level is held by the edges the play
+            // fades (a click at each end of near silence).
+            const auto edge = sf_count_t(std::ceil(double(s->rampFrames()) * ref.info.samplerate / kOut.rate)) + 2;
+            if (ref.info.samplerate <= kOut.rate && total >= kOut.rate / 20 && ref.rmsWithin(edge) >= ref.rms * 0.9)
                 FUZZ_CHECK(rms >= ref.rms * 0.5 - slack);
         }
     }
