@@ -210,7 +210,10 @@ CASES = [
          rewrite_gifs(lambda old, i: (b"GIF89a" if i % 2 else b"") + random_bytes(i, 3000)), opening=WHITE),
     Case("pictures cut short", rewrite_gifs(lambda old, i: old[:len(old) // 2]), opening=WHITE),
     Case("pictures claiming 60000 x 60000", rewrite_gifs(claims_huge), opening=WHITE),
-    Case("a 5000 x 5000 picture", big_picture),
+    # Its 100 MB canvas is made in one step too (see the pictures at the
+    # size limit below): some 40 ms on an idle machine, but once over a
+    # second with two suites running side by side.
+    Case("a 5000 x 5000 picture", big_picture, frame_ms=2000),
     Case("an animation of 500 frames", animated_title, opening=TITLE),
     Case("opening of random bytes", script("opn", random_bytes(1, 64 * 1024)), dialogs=None),
     Case("a 50 MB line without a break", script("opn", b"x" * (50 << 20))),
