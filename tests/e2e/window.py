@@ -26,10 +26,14 @@ import sys
 import tempfile
 import time
 
-sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-import e2e  # noqa: E402
-import xscreen  # noqa: E402
-from e2e import Display, Game, fail, generated_data, install, near  # noqa: E402
+import desktop
+import xscreen
+from mokerotest.data import generated_data
+from mokerotest.display import SCREEN, Display
+from mokerotest.game import Game, install
+from mokerotest.report import fail, near
+
+MOKERO = None  # the game under test, from the command line
 
 BANDS = [(250, 200, 40), (200, 40, 40), (40, 160, 60), (150, 60, 200), (40, 200, 220), (30, 40, 200)]
 
@@ -69,7 +73,7 @@ def panel_of(grab):
 def case_title(display, tmp, env):
     data = generated_data(tmp)
     banded_title(os.path.join(data, "img", "ttl.gif"))
-    exe = os.path.join(install(e2e.MOKERO, data, tmp), "mokero")
+    exe = os.path.join(install(MOKERO, data, tmp), "mokero")
     for start in range(3):
         game = Game(display, exe, env=env)
         try:
@@ -134,7 +138,7 @@ def title_buttons(scr, win):
 
 
 def case_buttons(display, tmp, env):
-    exe = os.path.join(install(e2e.MOKERO, generated_data(tmp), tmp), "mokero")
+    exe = os.path.join(install(MOKERO, generated_data(tmp), tmp), "mokero")
     # The size hints from the first moment the window exists: a moment in
     # which they let the window grow or shrink is one openbox answers with
     # resize handles and resizes of its own.
@@ -226,7 +230,7 @@ def spy_hints(display_name):
 
 
 def case_placement(display, tmp, env, scale, size):
-    exe = os.path.join(install(e2e.MOKERO, generated_data(tmp), tmp), "mokero")
+    exe = os.path.join(install(MOKERO, generated_data(tmp), tmp), "mokero")
     env = dict(env, QT_SCALE_FACTOR=scale)
     s = float(scale)
     # The window's rules work in the screen's logical pixels.
@@ -258,8 +262,6 @@ def case_placement(display, tmp, env, scale, size):
 
 
 def desktop_expected(screen):
-    sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-    import desktop
     return desktop.expected_outer(screen)
 
 
@@ -309,7 +311,7 @@ def case_wayland(display, tmp):
     for tool in ("weston",):
         if not shutil.which(tool):
             fail("%s is missing (tools/setup-debian.sh installs it)" % tool)
-    exe = os.path.join(install(e2e.MOKERO, generated_data(tmp), tmp), "mokero")
+    exe = os.path.join(install(MOKERO, generated_data(tmp), tmp), "mokero")
     weston = Weston(display, tmp)
     out = tempfile.TemporaryFile()
     proc = subprocess.Popen([exe], env=weston.env, cwd=os.path.dirname(exe), stdout=out, stderr=subprocess.STDOUT)
@@ -365,12 +367,13 @@ def main():
     ap.add_argument("case", choices=["title", "buttons", "placement", "wayland"])
     ap.add_argument("--scale", default="1")
     args = ap.parse_args()
-    e2e.MOKERO = args.mokero
+    global MOKERO
+    MOKERO = args.mokero
     for tool in ("Xvfb", "xdotool", "xprop", "convert", "openbox"):
         if not shutil.which(tool):
             fail("%s is missing (tools/setup-debian.sh installs it)" % tool)
     tmp = tempfile.mkdtemp(prefix="mokero-window-")
-    size = e2e.SCREEN
+    size = SCREEN
     display = Display(size, args.case != "wayland")
     try:
         if args.case == "title":
